@@ -1,0 +1,70 @@
+// The kid desktop's one window: full screen, drawn from the skin, with the countdowns
+// and the password gate.
+#pragma once
+
+#include <string>
+
+#include "UIlib.h"
+
+namespace a {
+
+// Private messages that a second start of Tamsel sends to the running window.
+constexpr UINT WM_TIMING_ENABLE = 0x9601;
+constexpr UINT WM_TIMING_DISABLE = 0x9602;
+
+constexpr UINT kTickMs = 1000;
+constexpr UINT_PTR kUseTimerId = 0;
+constexpr UINT_PTR kRestTimerId = 1;
+
+constexpr wchar_t kWindowTitle[] = L"Zelvo/TamselDesktop";
+
+enum class SettingsScope { All = 0, Password = 1, Timing = 2 };
+
+class DesktopFrame : public DuiLib::CBaseWnd {
+public:
+    DesktopFrame();
+    ~DesktopFrame() override;
+
+    DuiLib::CStdString GetSkinFile() override;
+    void InitWindow() override;
+    LRESULT OnDefaultKey(WPARAM key, LPARAM reserved, BOOL& bHandled) override;
+    void OnClick(DuiLib::TNotifyUI& msg) override;
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    void Notify(DuiLib::TNotifyUI& msg) override;
+
+    // Reads the kid settings file afresh and applies the parts that the scope names.
+    void LoadKidSettings(SettingsScope scope);
+    void OnTimer(UINT_PTR timerId);
+    void StartBrowser();
+
+    // Read access for tests and diagnostics.
+    const std::string& PwdDigest() const { return m_pwdDigest; }
+    int UseSecondsLeft() const { return m_useSecondsLeft; }
+    int RestSecondsLeft() const { return m_restSecondsLeft; }
+    bool ChineseUi() const { return m_chineseUi; }
+
+private:
+    void CheckPassword(bool endRest);
+    void EnterRestMode();
+    void LeaveRestMode();
+    void StopCountdowns();
+    void ShowMessage(const wchar_t* chinese, const wchar_t* english);
+
+    DuiLib::CEditUI* m_ebPwd = nullptr;
+    DuiLib::CLabelUI* m_lblError = nullptr;
+    DuiLib::CButtonUI* m_btnOk = nullptr;
+    DuiLib::CButtonUI* m_btnOkRest = nullptr;
+    DuiLib::CLabelUI* m_lblUseTimer = nullptr;
+    DuiLib::CContainerUI* m_lytUseTimer = nullptr;
+    DuiLib::CLabelUI* m_lblRestTimer = nullptr;
+    DuiLib::CContainerUI* m_lytRestTimer = nullptr;
+    std::string m_pwdDigest;
+    int m_useSecondsLeft = 0;
+    int m_restSecondsLeft = 0;
+    bool m_chineseUi = false;
+};
+
+// "%d:%02d:%02d" from one hour up, "%02d:%02d" below.
+DuiLib::CStdString FormatCountdown(int seconds);
+
+}  // namespace a

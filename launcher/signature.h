@@ -1,0 +1,14 @@
+// Publisher check: who signed an executable (embedded Authenticode signature).
+#pragma once
+
+#include <string>
+
+constexpr wchar_t kMakerNameEnglish[] = L"Quorvex Software Technology Co., Ltd.";
+constexpr wchar_t kMakerNameChinese[] = L"Quorvex";
+
+// Simple display name of the first signer's certificate subject.
+bool ReadSignerSubject(const std::wstring& path, std::wstring& subject);
+
+// True when the executable's signer subject is exactly one of the maker's names.
+// A name comparison only: no trust decision is made.
+bool IsMakerSigned(const std::wstring& path);

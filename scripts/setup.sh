@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs everything the build, the tests and the demo need on a fresh Debian 12 machine.
+# Idempotent: a second run only checks.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+packages=(
+  cmake ninja-build dpkg-dev
+  g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  wine wine32:i386 wine64
+  xvfb xauth x11-apps imagemagick
+  openssl osslsigncode
+  googletest
+  fonts-dejavu-core fonts-wqy-microhei
+  nsis icoutils
+)
+
+need_update=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $SUDO dpkg --add-architecture i386
+  need_update=1
+fi
+
+# Source entries: a copy of the machine's own deb822 lists with Types: deb-src.
+src_list=/etc/apt/sources.list.d/tamsel-deb-src.sources
+if [ ! -f "$src_list" ]; then
+  tmp=$(mktemp)
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ "$f" = "$src_list" ] && continue
+    grep -q '^Types:.*\bdeb\b' "$f" || continue
+    # Only the distribution's own lists: those that name a Debian keyring.
+    grep -q 'debian-archive-keyring' "$f" || continue
+    sed -e 's/^Types:.*/Types: deb-src/' "$f" >>"$tmp"
+    echo >>"$tmp"
+  done
+  if [ -f /etc/apt/sources.list ]; then
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/tamsel-deb-src.list.tmp || true
+    if [ -s /etc/apt/sources.list.d/tamsel-deb-src.list.tmp ]; then
+      $SUDO mv /etc/apt/sources.list.d/tamsel-deb-src.list.tmp /etc/apt/sources.list.d/tamsel-deb-src.list
+    else
+      $SUDO rm -f /etc/apt/sources.list.d/tamsel-deb-src.list.tmp
+    fi
+  fi
+  $SUDO install -m 644 "$tmp" "$src_list"
+  rm -f "$tmp"
+  need_update=1
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" -eq 1 ]; then
+  $SUDO apt-get update -q
+fi
+if [ "${#missing[@]}" -gt 0 ]; then
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Library sources for the Windows build, unpacked into third_party/ (ignored by git).
+mkdir -p "$root/third_party"
+cd "$root/third_party"
+for pkg in libjsoncpp pugixml; do
+  if ! ls -d "$pkg"-*/ >/dev/null 2>&1 && ! ls -d "${pkg#lib}"-*/ >/dev/null 2>&1; then
+    apt-get source -q "$pkg"
+  fi
+done
+echo "setup: done"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite under Wine on a virtual display.
+#   scripts/test.sh [ctest arguments...]      (BUILD_DIR overrides ./build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" -j"$(nproc)"
+
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+wine_env_init "$build"
+trap wine_env_stop EXIT
+xvfb_start 1280x800x24
+wine_prefix_ready
+
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$(nproc)" "$@" || status=$?
+exit $status

@@ -1,0 +1,63 @@
+# Shared by the project's scripts: a Wine prefix of our own, a virtual display and a
+# persistent wineserver, all stopped by what started them. Source it, then call
+#   wine_env_init BUILD_DIR   -> WINEPREFIX=BUILD_DIR/wineprefix, WINEDEBUG, WINEDLLOVERRIDES
+#   xvfb_start [WxHxD]        -> DISPLAY of a new Xvfb on a free display, XVFB_PID
+#   wine_prefix_ready         -> creates and tunes the prefix once, starts a persistent wineserver
+#   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
+wine_env_init() {
+  local build=$1
+  export WINEPREFIX="$build/wineprefix"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
+  XVFB_PID=""
+}
+
+xvfb_start() {
+  local screen=${1:-1280x800x24}
+  local out
+  out=$(mktemp)
+  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$out" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$out" ] && break
+    sleep 0.1
+  done
+  if [ ! -s "$out" ]; then
+    echo "Xvfb did not start" >&2
+    rm -f "$out"
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$out" | tr -d '[:space:]')"
+  rm -f "$out"
+}
+
+wine_prefix_ready() {
+  local marker="$WINEPREFIX/.tamsel-prefix-ready"
+  if [ ! -f "$marker" ]; then
+    echo "Creating the Wine prefix $WINEPREFIX ..."
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w || true
+    # No window manager on Xvfb: unmanaged windows are destroyed at once instead of after ~2 s.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
+    # The skin names the Windows UI fonts; map them to installed ones with Latin and CJK glyphs.
+    local face
+    for face in 'Microsoft YaHei' 'Microsoft YaHei UI' 'SimSun' 'Segoe UI'; do
+      wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
+    done
+    wineserver -w || true
+    touch "$marker"
+  fi
+  wineserver -p
+}
+
+wine_env_stop() {
+  if [ -n "${WINEPREFIX:-}" ]; then
+    wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+  fi
+}
