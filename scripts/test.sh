@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite under Wine on a virtual display.
-#   scripts/test.sh [ctest arguments...]      (BUILD_DIR overrides ./build)
+#   scripts/test.sh [ctest arguments...]
+# BUILD_DIR overrides ./build; TAMSEL_TARGETS="a b" builds only those targets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
-cmake --build "$build" -j"$(nproc)"
+if [ -n "${TAMSEL_TARGETS:-}" ]; then
+  # shellcheck disable=SC2086
+  cmake --build "$build" -j"$(nproc)" --target ${TAMSEL_TARGETS}
+else
+  cmake --build "$build" -j"$(nproc)"
+fi
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"

@@ -48,7 +48,10 @@ wine_prefix_ready() {
     wineserver -w || true
     touch "$marker"
   fi
-  wineserver -p
+  # Daemons started here (wineserver, services, explorer) must not inherit our output
+  # pipes, or whoever reads them (ctest, a CI log) waits for them forever.
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_env_stop() {

@@ -1,0 +1,67 @@
+// Helpers for tests that run under Wine and work with real processes, files and windows.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+namespace testing_support {
+
+// Folder of the running test executable (build/bin), no trailing backslash.
+std::wstring BinDir();
+// BinDir() + "\\" + relative.
+std::wstring BinPath(const std::wstring& relative);
+
+// A fresh, empty folder under %TEMP% (removed first if it exists).
+std::wstring FreshTempDir(const std::wstring& name);
+bool RemoveTree(const std::wstring& path);
+bool CopyFileTo(const std::wstring& from, const std::wstring& to);
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+// Empty when the file cannot be read.
+std::string ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+
+// RAII process handle.
+class Process {
+public:
+    Process() = default;
+    explicit Process(HANDLE h, DWORD pid) : m_handle(h), m_pid(pid) {}
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    ~Process();
+    HANDLE Handle() const { return m_handle; }
+    DWORD Id() const { return m_pid; }
+    bool Valid() const { return m_handle != nullptr; }
+    // Exit code, or STILL_ACTIVE (259) when it did not end within timeoutMs.
+    DWORD Wait(DWORD timeoutMs);
+    void Kill();
+
+private:
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    HANDLE m_handle = nullptr;
+    DWORD m_pid = 0;
+};
+
+// Starts a command line (no quoting added) in an optional working folder.
+Process Start(const std::wstring& commandLine, const wchar_t* workingDir = nullptr);
+// Starts and waits; returns the exit code or STILL_ACTIVE on timeout (the process is killed).
+DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 30000,
+                 const wchar_t* workingDir = nullptr);
+
+// Number of running processes with exactly this image name.
+int CountProcesses(const std::wstring& imageName);
+// Terminates every process with this image name (test clean-up).
+void KillProcesses(const std::wstring& imageName);
+
+// Polls `condition` every 20 ms, pumping this thread's messages, until it holds or
+// timeoutMs passes. Returns the last result.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+// Pumps this thread's messages for a while.
+void PumpMessages(DWORD milliseconds);
+
+// CSIDL_LOCAL_APPDATA of the prefix.
+std::wstring LocalAppData();
+
+}  // namespace testing_support
