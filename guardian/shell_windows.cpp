@@ -1,0 +1,17 @@
+#include "shell_windows.h"
+
+HWND FindDesktopIconView() {
+    HWND progman = FindWindowW(L"Progman", nullptr);
+    if (!progman) return nullptr;
+    HWND defView = FindWindowExW(progman, nullptr, L"SHELLDLL_DefView", nullptr);
+    if (!defView) return nullptr;
+    return FindWindowExW(defView, nullptr, L"SysListView32", nullptr);
+}
+
+void ShowDesktopIconView(int showCommand) {
+    if (HWND view = FindDesktopIconView()) ShowWindow(view, showCommand);
+}
+
+void ShowTaskbar(int showCommand) {
+    if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) ShowWindow(taskbar, showCommand);
+}

@@ -1,0 +1,12 @@
+// The Windows shell's desktop icon list and taskbar, looked up anew on every call.
+#pragma once
+
+#include <windows.h>
+
+// The icon list "SysListView32" under "SHELLDLL_DefView" under the top-level "Progman";
+// null when any link of the chain is missing.
+HWND FindDesktopIconView();
+
+// showCommand is SW_SHOW or SW_HIDE; a missing window is left alone.
+void ShowDesktopIconView(int showCommand);
+void ShowTaskbar(int showCommand);

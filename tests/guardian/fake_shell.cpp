@@ -1,0 +1,71 @@
+// fake_shell.exe: stands in for the Windows shell's desktop windows, which Wine lacks.
+//   (no option)          "Progman" > "SHELLDLL_DefView" > "SysListView32" (a real list view)
+//   --chain=no-defview   "Progman" with a list view straight below it, no "SHELLDLL_DefView"
+//   --chain=no-listview  "Progman" > "SHELLDLL_DefView" with no list view
+//   --decoy              also "WorkerW" > "SHELLDLL_DefView" > "SysListView32", which is not
+//                        the desktop's icon list and must be left alone
+//   --taskbar            also a "Shell_TrayWnd", unless one exists already
+// Every window is shown without activation; the program runs until it is terminated.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cwchar>
+
+namespace {
+
+LRESULT CALLBACK PlainWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+void RegisterPlainClass(HINSTANCE instance, const wchar_t* name) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = PlainWndProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_DESKTOP + 1);
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);
+}
+
+HWND TopLevel(HINSTANCE instance, const wchar_t* className, int x, int y) {
+    return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, className, L"", WS_POPUP | WS_VISIBLE, x, y,
+                           200, 150, nullptr, nullptr, instance, nullptr);
+}
+
+HWND Child(HINSTANCE instance, HWND parent, const wchar_t* className) {
+    return CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 150, parent, nullptr,
+                           instance, nullptr);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    const wchar_t* cmd = GetCommandLineW();
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    RegisterPlainClass(instance, L"Progman");
+    RegisterPlainClass(instance, L"WorkerW");
+    RegisterPlainClass(instance, L"SHELLDLL_DefView");
+
+    HWND progman = TopLevel(instance, L"Progman", 0, 0);
+    if (wcsstr(cmd, L"--chain=no-defview")) {
+        Child(instance, progman, WC_LISTVIEWW);
+    } else {
+        HWND defView = Child(instance, progman, L"SHELLDLL_DefView");
+        if (!wcsstr(cmd, L"--chain=no-listview")) Child(instance, defView, WC_LISTVIEWW);
+    }
+    if (wcsstr(cmd, L"--decoy")) {
+        HWND worker = TopLevel(instance, L"WorkerW", 220, 0);
+        Child(instance, Child(instance, worker, L"SHELLDLL_DefView"), WC_LISTVIEWW);
+    }
+    if (wcsstr(cmd, L"--taskbar") && !FindWindowW(L"Shell_TrayWnd", nullptr)) {
+        RegisterPlainClass(instance, L"Shell_TrayWnd");
+        TopLevel(instance, L"Shell_TrayWnd", 0, 760);
+    }
+
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
