@@ -1,0 +1,80 @@
+// DesktopFrame::LoadKidSettings: applies the kid settings file to the frame.
+#include <shlwapi.h>
+#include <windows.h>
+
+#include <exception>
+
+#include "desktop_frame.h"
+#include "kid_settings.h"
+#include "md5.h"
+
+namespace a {
+
+namespace {
+
+constexpr wchar_t kHintChinese[] = L"默认密码：480917 (Zelvo-安全设置-修改密码修改)";
+constexpr wchar_t kHintEnglish[] = L"Default: 480917 (Zelvo-Safe Setting-Password Change)";
+
+void SetLabelText(DuiLib::CControlUI* label, const wchar_t* text) {
+    if (label) label->SetText(text);
+}
+
+}  // namespace
+
+void DesktopFrame::LoadKidSettings(SettingsScope scope) {
+    const bool loadPassword = scope == SettingsScope::All || scope == SettingsScope::Password;
+    const bool loadTiming = scope == SettingsScope::All || scope == SettingsScope::Timing;
+
+    if (loadPassword) m_pwdDigest = kDefaultPwdDigest;
+    const wchar_t* hint = m_chineseUi ? kHintChinese : kHintEnglish;
+
+    try {
+        const std::wstring path = KidSettingsPath();
+        if (!PathFileExistsW(path.c_str())) {
+            SetLabelText(m_lblError, hint);
+            return;
+        }
+        const std::string content = ReadKidSettingsFile(path);
+        if (content.empty()) {
+            SetLabelText(m_lblError, hint);
+            return;
+        }
+
+        Json::Value root;
+        if (!ParseKidSettings(content, &root)) return;
+        if (!root.isObject() && !root.isNull()) return;
+
+        // Read through a const reference: looking up a missing key then adds nothing.
+        const Json::Value& settings = root;
+        if (loadPassword) {
+            if (settings.isObject() && settings.isMember("mdPwd")) {
+                m_pwdDigest = JsonToText(settings["mdPwd"]);
+                SetLabelText(m_lblError, L"");
+            } else {
+                SetLabelText(m_lblError, hint);
+            }
+        }
+
+        if (loadTiming) {
+            m_useSecondsLeft = 0;
+            m_restSecondsLeft = 0;
+            if (!settings.isObject() || !settings.isMember("timeEnabled") ||
+                !JsonToTruth(settings["timeEnabled"]))
+                return;
+            if (settings.isMember("timeUse")) {
+                m_useSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeUse"]));
+                if (HWND window = GetHWND()) {
+                    SetTimer(window, kUseTimerId, kTickMs, nullptr);
+                    KillTimer(window, kRestTimerId);
+                }
+                if (m_lytUseTimer) m_lytUseTimer->SetVisible(true);
+            }
+            if (settings.isMember("timeRest"))
+                m_restSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeRest"]));
+        }
+    } catch (const std::exception&) {
+        // Only allocation can throw here; the frame keeps the defaults set above.
+    }
+}
+
+}  // namespace a
