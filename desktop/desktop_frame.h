@@ -38,6 +38,7 @@ public:
     void StartBrowser();
 
     // Read access for tests and diagnostics.
+    DuiLib::CControlUI* FindControl(const wchar_t* name) const { return m_PaintManager.FindControl(name); }
     const std::string& PwdDigest() const { return m_pwdDigest; }
     int UseSecondsLeft() const { return m_useSecondsLeft; }
     int RestSecondsLeft() const { return m_restSecondsLeft; }
@@ -48,6 +49,12 @@ private:
     void EnterRestMode();
     void LeaveRestMode();
     void StopCountdowns();
+    void OnTimingEnable();
+    void EndRestEarly();
+    // Ends a running use countdown (timer 0 stopped, "lytUseTimer" hidden). A load that
+    // finds timing switched off calls it, so that a disabled timing never starts a rest.
+    void StopUseCountdown();
+    void ShowRestDisplay(bool rest);
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
 
     DuiLib::CEditUI* m_ebPwd = nullptr;
@@ -62,7 +69,11 @@ private:
     int m_useSecondsLeft = 0;
     int m_restSecondsLeft = 0;
     bool m_chineseUi = false;
+    bool m_restMode = false;  // topmost, rest display shown
 };
+
+// Chinese captions and messages for exactly these UI languages: 0x0804 and 0x0404.
+bool IsChineseUiLanguage(LANGID language);
 
 // "%d:%02d:%02d" from one hour up, "%02d:%02d" below.
 DuiLib::CStdString FormatCountdown(int seconds);

@@ -1,0 +1,114 @@
+// The use and rest countdowns: window timers 0 and 1, Use mode at the bottom of the
+// z-order, Rest mode topmost over everything.
+#include "desktop_frame.h"
+
+namespace a {
+
+namespace {
+
+void SetVisible(DuiLib::CControlUI* control, bool visible) {
+    if (control) control->SetVisible(visible);
+}
+
+void PlaceInZOrder(HWND window, HWND insertAfter) {
+    SetWindowPos(window, insertAfter, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+}  // namespace
+
+DuiLib::CStdString FormatCountdown(int seconds) {
+    if (seconds < 0) seconds = 0;
+    const int hours = seconds / 3600;
+    const int minutes = (seconds - 3600 * hours) / 60;
+    DuiLib::CStdString text;
+    if (hours > 0)
+        text.Format(L"%d:%02d:%02d", hours, minutes, seconds % 60);
+    else
+        text.Format(L"%02d:%02d", minutes, seconds % 60);
+    return text;
+}
+
+void DesktopFrame::OnTimer(UINT_PTR timerId) {
+    if (timerId == kUseTimerId) {
+        if (m_useSecondsLeft > 0) {
+            --m_useSecondsLeft;
+            if (m_lblUseTimer) m_lblUseTimer->SetText(FormatCountdown(m_useSecondsLeft));
+            return;
+        }
+        EnterRestMode();
+    } else if (timerId == kRestTimerId) {
+        if (m_restSecondsLeft > 0) {
+            --m_restSecondsLeft;
+            if (m_lblRestTimer) m_lblRestTimer->SetText(FormatCountdown(m_restSecondsLeft));
+            return;
+        }
+        LeaveRestMode();
+    }
+}
+
+void DesktopFrame::ShowRestDisplay(bool rest) {
+    SetVisible(m_lytUseTimer, !rest);
+    SetVisible(m_lytRestTimer, rest);
+    SetVisible(m_btnOk, !rest);
+    SetVisible(m_btnOkRest, rest);
+    m_restMode = rest;
+}
+
+void DesktopFrame::EnterRestMode() {
+    const HWND window = GetHWND();
+    KillTimer(window, kUseTimerId);
+    // Both durations afresh: the parent may have changed them during the use period.
+    LoadKidSettings(SettingsScope::Timing);
+    PlaceInZOrder(window, HWND_TOPMOST);
+    ShowRestDisplay(true);
+    if (m_restSecondsLeft > 0) {
+        SetTimer(window, kRestTimerId, kTickMs, nullptr);
+        KillTimer(window, kUseTimerId);
+    }
+}
+
+void DesktopFrame::LeaveRestMode() {
+    const HWND window = GetHWND();
+    KillTimer(window, kRestTimerId);
+    LoadKidSettings(SettingsScope::Timing);
+    ShowRestDisplay(false);
+    PlaceInZOrder(window, HWND_BOTTOM);
+    StartBrowser();
+    if (m_useSecondsLeft > 0) {
+        SetTimer(window, kUseTimerId, kTickMs, nullptr);
+        KillTimer(window, kRestTimerId);
+    }
+}
+
+void DesktopFrame::OnTimingEnable() {
+    LoadKidSettings(SettingsScope::Timing);
+    // The load shows the use display exactly when it starts the use countdown. During a
+    // rest that would run the whole use period under a topmost rest screen: a new use
+    // period begins now instead, at the bottom (the browser still runs beneath).
+    if (m_restMode && m_lytUseTimer && m_lytUseTimer->IsVisible()) {
+        KillTimer(GetHWND(), kRestTimerId);
+        ShowRestDisplay(false);
+        PlaceInZOrder(GetHWND(), HWND_BOTTOM);
+    }
+}
+
+void DesktopFrame::StopUseCountdown() {
+    KillTimer(GetHWND(), kUseTimerId);
+    SetVisible(m_lytUseTimer, false);
+}
+
+void DesktopFrame::StopCountdowns() {
+    const HWND window = GetHWND();
+    KillTimer(window, kUseTimerId);
+    KillTimer(window, kRestTimerId);
+    SetVisible(m_lytUseTimer, false);
+    SetVisible(m_lytRestTimer, false);
+    SetVisible(m_btnOk, true);
+    SetVisible(m_btnOkRest, false);
+    // With timing off nothing may keep the screen covered: a rest in progress ends at the
+    // bottom, where the desktop lies whenever no rest runs.
+    if (m_restMode) PlaceInZOrder(window, HWND_BOTTOM);
+    m_restMode = false;
+}
+
+}  // namespace a

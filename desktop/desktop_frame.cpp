@@ -1,0 +1,146 @@
+// The desktop window itself: placement, taskbar, controls, captions, message routing and
+// the teardown that ends the program.
+#include "desktop_frame.h"
+
+#include "process.h"
+
+namespace a {
+
+using DuiLib::CControlUI;
+using DuiLib::CStdString;
+
+namespace {
+
+constexpr wchar_t kSkinFile[] = L"\\xml\\desktopframe.xml";
+
+HWND FindTaskbar() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
+
+// A control of the wrong kind counts as missing: the frame calls the kind's own operations.
+template <class Control>
+Control* FindAs(const DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
+    return dynamic_cast<Control*>(manager.FindControl(name));
+}
+
+void SetControlText(CControlUI* control, const wchar_t* text) {
+    if (control) control->SetText(text);
+}
+
+}  // namespace
+
+bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
+
+DesktopFrame::DesktopFrame() = default;
+
+DesktopFrame::~DesktopFrame() {
+    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_SHOW);
+    StopGuardian();
+    PostQuitMessage(0);
+}
+
+CStdString DesktopFrame::GetSkinFile() { return CStdString(kSkinFile); }
+
+void DesktopFrame::InitWindow() {
+    m_ebPwd = FindAs<DuiLib::CEditUI>(m_PaintManager, L"ebPwd");
+    m_lblError = FindAs<DuiLib::CLabelUI>(m_PaintManager, L"lblError");
+    m_btnOk = FindAs<DuiLib::CButtonUI>(m_PaintManager, L"btnOk");
+    m_btnOkRest = FindAs<DuiLib::CButtonUI>(m_PaintManager, L"btnOkRest");
+    m_lblUseTimer = FindAs<DuiLib::CLabelUI>(m_PaintManager, L"lblUseTimer");
+    m_lytUseTimer = FindAs<DuiLib::CContainerUI>(m_PaintManager, L"lytUseTimer");
+    m_lblRestTimer = FindAs<DuiLib::CLabelUI>(m_PaintManager, L"lblRestTimer");
+    m_lytRestTimer = FindAs<DuiLib::CContainerUI>(m_PaintManager, L"lytRestTimer");
+    const HWND window = GetHWND();
+    if (!m_ebPwd || !m_lblError || !m_btnOk || !m_btnOkRest || !m_lblUseTimer || !m_lytUseTimer ||
+        !m_lblRestTimer || !m_lytRestTimer) {
+        // A skin without its password box or buttons would lock the PC with no way out:
+        // never cover the screen or hide the taskbar, close at once instead.
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return;
+    }
+
+    const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    const int cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, cx, cy, SWP_SHOWWINDOW);
+
+    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_HIDE);
+    if (CControlUI* bottom = m_PaintManager.FindControl(L"lytBottom")) {
+        if (HWND taskbar = FindTaskbar()) {
+            RECT rc = {};
+            if (GetWindowRect(taskbar, &rc) && rc.bottom - rc.top > 0) bottom->SetFixedHeight(rc.bottom - rc.top);
+        }
+    }
+
+    m_btnOk->SetVisible(true);
+    m_btnOkRest->SetVisible(false);
+    m_lytUseTimer->SetVisible(false);
+    m_lytRestTimer->SetVisible(false);
+
+    m_chineseUi = IsChineseUiLanguage(GetUserDefaultUILanguage());
+    if (!m_chineseUi) {
+        // The skin carries the Chinese captions.
+        m_ebPwd->SetTipText(L"Password");
+        SetControlText(m_PaintManager.FindControl(L"lblRestTimerTip"), L"Rest Countdown");
+        m_btnOk->SetText(L"Exit desktop");
+        m_btnOkRest->SetText(L"Turn off rest countdown");
+        if (CControlUI* browser = m_PaintManager.FindControl(L"btnBrowser")) browser->SetToolTip(L"Open Zelvo");
+        SetControlText(m_PaintManager.FindControl(L"lblUseTimerTip"), L"Using countdown:");
+    }
+
+    LoadKidSettings(SettingsScope::All);
+}
+
+void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {
+    if (msg.nType == DuiLib::kNotifyClick && msg.pSender && msg.pSender->GetName() == L"SysClose")
+        Close(IDCLOSE);
+    CBaseWnd::Notify(msg);
+}
+
+LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
+    if (key == VK_RETURN) {
+        bHandled = TRUE;
+        // Activate may close the window and delete the frame: nothing of it is touched after.
+        if (m_btnOk && m_btnOk->IsVisible())
+            m_btnOk->Activate();
+        else if (m_btnOkRest && m_btnOkRest->IsVisible())
+            m_btnOkRest->Activate();
+        return 0;
+    }
+    if (key == VK_ESCAPE) {
+        // Escape never closes the desktop.
+        bHandled = TRUE;
+        return 0;
+    }
+    return 1;
+}
+
+LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
+    bHandled = TRUE;
+    switch (uMsg) {
+    case WM_TIMER:
+        OnTimer(wParam);
+        bHandled = FALSE;  // the library may have timers of its own
+        break;
+    case WM_COPYDATA:
+        break;
+    case WM_TIMING_ENABLE:
+        OnTimingEnable();
+        break;
+    case WM_TIMING_DISABLE:
+        StopCountdowns();
+        break;
+    default:
+        bHandled = FALSE;
+        break;
+    }
+    return 0;
+}
+
+void DesktopFrame::StartBrowser() {
+    const CStdString commandLine = DuiLib::CPaintManagerUI::GetInstancePath() + L"..\\Zelvo.exe";
+    StartProcess(commandLine.GetData(), true);
+}
+
+void DesktopFrame::ShowMessage(const wchar_t* chinese, const wchar_t* english) {
+    SetControlText(m_lblError, m_chineseUi ? chinese : english);
+}
+
+}  // namespace a

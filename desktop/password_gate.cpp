@@ -1,0 +1,71 @@
+// The password gate: the two password buttons, the browser buttons.
+#include "desktop_frame.h"
+
+#include "md5.h"
+#include "process.h"
+
+namespace a {
+
+namespace {
+
+constexpr wchar_t kMasterPassword[] = L"qz740391";
+
+}  // namespace
+
+void DesktopFrame::OnClick(DuiLib::TNotifyUI& msg) {
+    if (msg.nType != DuiLib::kNotifyClick || !msg.pSender) return;
+    if (msg.pSender == m_btnOk) {
+        CheckPassword(false);
+        return;
+    }
+    if (msg.pSender == m_btnOkRest) {
+        CheckPassword(true);
+        return;
+    }
+    const DuiLib::CStdString name = msg.pSender->GetName();
+    if (name == L"btnBrowser" || name == L"btnBrowserSys") StartBrowser();
+}
+
+void DesktopFrame::CheckPassword(bool endRest) {
+    if (!m_ebPwd) return;
+    DuiLib::CStdString typed = m_ebPwd->GetText();
+    typed.Trim();
+    if (typed.IsEmpty()) {
+        m_ebPwd->SetFocus();
+        ShowMessage(L"请输入密码！", L"Please enter password!");
+        return;
+    }
+
+    // Read afresh: a password changed in the browser counts at once.
+    LoadKidSettings(SettingsScope::Password);
+    const bool accepted = PasswordDigest(typed.GetData()) == m_pwdDigest || typed == kMasterPassword;
+    if (!accepted) {
+        m_ebPwd->SetFocus();
+        ShowMessage(L"密码错误！", L"Password error!");
+        return;
+    }
+
+    if (endRest) {
+        EndRestEarly();
+        return;
+    }
+    StopGuardian();
+    // The library deletes the frame once the window is gone: nothing may follow this.
+    Close(IDCLOSE);
+}
+
+void DesktopFrame::EndRestEarly() {
+    const HWND window = GetHWND();
+    KillTimer(window, kRestTimerId);
+    m_ebPwd->SetText(L"");
+    if (m_lblError) m_lblError->SetText(L"");
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    StartBrowser();
+    if (m_lytRestTimer) m_lytRestTimer->SetVisible(false);
+    if (m_btnOkRest) m_btnOkRest->SetVisible(false);
+    if (m_btnOk) m_btnOk->SetVisible(true);
+    m_restMode = false;
+    LoadKidSettings(SettingsScope::All);
+}
+
+}  // namespace a

@@ -1,0 +1,71 @@
+// Tamsel.exe: starts the guardian when asked, forwards a timing switch to the running
+// desktop, keeps a single instance, and runs the desktop window. Always exits with 0.
+#include <windows.h>
+#include <objbase.h>
+#include <shlwapi.h>
+
+#include <string>
+
+#include "desktop_frame.h"
+#include "options.h"
+#include "process.h"
+#include "signature.h"
+
+namespace {
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    PathRemoveFileSpecW(path);
+    return path;
+}
+
+void StartGuardian() {
+    const std::wstring guardian = ProgramFolder() + L"\\Warvel.exe";
+    if (IsMakerSigned(guardian)) StartProcess(guardian + L" --start=true", false);
+}
+
+HWND FindRunningDesktop() {
+    HWND window = FindWindowW(nullptr, a::kWindowTitle);
+    return IsWindow(window) ? window : nullptr;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    const std::wstring commandLine = GetCommandLineW();
+
+    if (IsTrueValue(GetOptionValue(commandLine, L"--start="))) StartGuardian();
+
+    const std::wstring timing = GetOptionValue(commandLine, L"--timeEnabled=");
+    if (!timing.empty()) {
+        if (HWND running = FindRunningDesktop())
+            SendMessageW(running, IsTrueValue(timing) ? a::WM_TIMING_ENABLE : a::WM_TIMING_DISABLE, 0, 0);
+        return 0;
+    }
+
+    // The named object marks a running instance; its handle stays open until the process ends.
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"ZelvoTamsel");
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (mutex) CloseHandle(mutex);
+        if (HWND running = FindRunningDesktop()) SendMessageW(running, WM_SYSCOMMAND, SC_RESTORE, 0);
+        return 0;
+    }
+    if (mutex) ReleaseMutex(mutex);
+
+    DuiLib::CPaintManagerUI::SetInstance(instance);
+    const DuiLib::CStdString skinPath = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin";
+    DuiLib::CPaintManagerUI::SetResourcePath(skinPath.GetData());
+    DuiLib::CWndShadow::Initialize(instance);
+
+    if (FAILED(CoInitialize(nullptr))) return 0;
+
+    // Once its window exists the library owns the frame and deletes it after the last message.
+    auto* frame = new a::DesktopFrame;
+    frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", DuiLib::kWindowDesktop);
+    frame->ShowWnd(true, false, 0, 0, 0, -1, -1);
+    DuiLib::CPaintManagerUI::MessageLoop();
+
+    CoUninitialize();
+    return 0;
+}

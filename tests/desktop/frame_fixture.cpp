@@ -1,0 +1,127 @@
+#include "frame_fixture.h"
+
+#include <shlobj.h>
+
+#include "test_support.h"
+
+namespace desktop_testing {
+
+using testing_support::BinDir;
+using testing_support::LocalAppData;
+
+std::wstring TestSkinDir() { return BinDir() + L"\\test-skin"; }
+
+void UseSkin(const std::wstring& skinDir) {
+    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    DuiLib::CPaintManagerUI::SetResourcePath(skinDir.c_str());
+}
+
+std::wstring KidSettingsFile() { return LocalAppData() + L"\\Zelvo\\User Data\\Kid Settings"; }
+
+void WriteKidSettings(const std::string& bytes) {
+    const std::wstring folder = LocalAppData() + L"\\Zelvo\\User Data";
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    ASSERT_TRUE(testing_support::WriteFileBytes(KidSettingsFile(), bytes));
+}
+
+void RemoveKidSettings() { testing_support::RemoveTree(KidSettingsFile()); }
+
+PumpResult PumpUntilGone(HWND hwnd, DWORD timeoutMs) {
+    PumpResult result;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                result.quitPosted = true;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        result.windowGone = !IsWindow(hwnd);
+        if (result.windowGone || GetTickCount() - start >= timeoutMs) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    // The quit message is posted from the destructor, after the window is gone.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) result.quitPosted = true;
+    return result;
+}
+
+void DesktopFrameTest::SetUp() {
+    UseSkin(TestSkinDir());
+    RemoveKidSettings();
+}
+
+void DesktopFrameTest::TearDown() {
+    if (hwnd && IsWindow(hwnd)) Close();
+    frame = nullptr;
+    hwnd = nullptr;
+    RemoveKidSettings();
+}
+
+void DesktopFrameTest::Open() {
+    frame = new a::DesktopFrame;
+    hwnd = frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", DuiLib::kWindowDesktop);
+    if (!hwnd || !IsWindow(hwnd)) {
+        // Without a window the library never takes the frame over.
+        if (!hwnd) delete frame;
+        frame = nullptr;
+        hwnd = nullptr;
+        FAIL() << "no desktop window was created";
+    }
+}
+
+PumpResult DesktopFrameTest::Close() {
+    PumpResult result;
+    if (hwnd && IsWindow(hwnd)) {
+        DestroyWindow(hwnd);
+        result = PumpUntilGone(hwnd, 5000);
+    }
+    frame = nullptr;
+    hwnd = nullptr;
+    return result;
+}
+
+PumpResult DesktopFrameTest::WaitClosed(DWORD timeoutMs) {
+    PumpResult result = PumpUntilGone(hwnd, timeoutMs);
+    if (result.windowGone) {
+        frame = nullptr;
+        hwnd = nullptr;
+    }
+    return result;
+}
+
+DuiLib::CControlUI* DesktopFrameTest::Control(const wchar_t* name) const {
+    return frame ? frame->FindControl(name) : nullptr;
+}
+
+std::wstring DesktopFrameTest::Text(const wchar_t* name) const {
+    DuiLib::CControlUI* control = Control(name);
+    return control ? std::wstring(control->GetText().GetData()) : std::wstring(L"<missing>");
+}
+
+bool DesktopFrameTest::Visible(const wchar_t* name) const {
+    DuiLib::CControlUI* control = Control(name);
+    return control && control->IsVisible();
+}
+
+bool DesktopFrameTest::Topmost() const {
+    return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+void DesktopFrameTest::Tick(UINT_PTR timerId, int count) {
+    for (int i = 0; i < count && hwnd && IsWindow(hwnd); ++i) SendMessageW(hwnd, WM_TIMER, timerId, 0);
+}
+
+void DesktopFrameTest::Click(const wchar_t* name) {
+    DuiLib::TNotifyUI msg = {};
+    msg.nType = DuiLib::kNotifyClick;
+    msg.pSender = Control(name);
+    ASSERT_NE(msg.pSender, nullptr) << "no control named " << testing::PrintToString(std::wstring(name));
+    msg.dwTimestamp = GetTickCount();
+    frame->Notify(msg);
+}
+
+}  // namespace desktop_testing

@@ -1,0 +1,64 @@
+// A real DesktopFrame window in the test process, created the way Tamsel.exe creates it,
+// drawn from the test skin (bin\test-skin), with the kid settings file as a real file.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "desktop_frame.h"
+
+namespace desktop_testing {
+
+// bin\test-skin: every control the frame knows, Chinese captions, plus "SysClose".
+std::wstring TestSkinDir();
+// Sets the UI library's instance (the test exe) and resource path (a skin folder).
+void UseSkin(const std::wstring& skinDir);
+
+// "<LocalAppData>\Zelvo\User Data\Kid Settings".
+std::wstring KidSettingsFile();
+// Writes the settings file (folders created as needed); RemoveKidSettings deletes it.
+void WriteKidSettings(const std::string& bytes);
+void RemoveKidSettings();
+
+// Pumps this thread's messages for a while or until `hwnd` is gone; a WM_QUIT met on the
+// way (the frame's destructor posts one) is taken off the queue and reported.
+struct PumpResult {
+    bool windowGone = false;
+    bool quitPosted = false;
+};
+PumpResult PumpUntilGone(HWND hwnd, DWORD timeoutMs);
+
+class DesktopFrameTest : public ::testing::Test {
+protected:
+    // The test skin is in place and no settings file exists; Open() creates the frame, so
+    // a test writes its settings first.
+    void SetUp() override;
+    // Destroys a frame still open, removes the settings file.
+    void TearDown() override;
+
+    // new a::DesktopFrame, CreateWnd(nullptr, kWindowTitle, "kid_float", 4): InitWindow and
+    // its settings load run. Fails the test when no window results.
+    void Open();
+    // DestroyWindow and pump: the library deletes the frame, whose destructor shows the
+    // taskbar, stops the guardian and posts WM_QUIT (drained here).
+    PumpResult Close();
+    // After something inside the frame closed it: pump until the window is gone.
+    PumpResult WaitClosed(DWORD timeoutMs = 5000);
+
+    DuiLib::CControlUI* Control(const wchar_t* name) const;
+    std::wstring Text(const wchar_t* name) const;
+    bool Visible(const wchar_t* name) const;
+    bool Topmost() const;
+    // A tick of a countdown timer, as the system would deliver it.
+    void Tick(UINT_PTR timerId, int count = 1);
+    // A click notification from a control, as the library raises it.
+    void Click(const wchar_t* name);
+
+    a::DesktopFrame* frame = nullptr;
+    HWND hwnd = nullptr;
+};
+
+}  // namespace desktop_testing
