@@ -1,0 +1,392 @@
+// Windows side of the benchmarks: start-up time and memory of a program against the
+// floor program, memory of the guardian in guard mode, the kid settings file, closing a
+// window. Prints "RESULT <key> <value>" lines that scripts/bench.sh puts into its table.
+//   bench_driver startup RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE
+//   bench_driver guard RUNS GUARD_CMD
+//   bench_driver settings typical|off|none
+//   bench_driver close TITLE
+#include <windows.h>
+#include <psapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+LARGE_INTEGER g_freq;
+double MsSince(const LARGE_INTEGER& start) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart - start.QuadPart) * 1000.0 / double(g_freq.QuadPart);
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) : m_h(h) {}
+    ~Handle() {
+        if (m_h && m_h != INVALID_HANDLE_VALUE) CloseHandle(m_h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE Get() const { return m_h; }
+private:
+    HANDLE m_h;
+};
+
+bool CoversScreen(HWND hwnd) {
+    RECT rc;
+    if (!GetWindowRect(hwnd, &rc)) return false;
+    int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    return rc.left <= x && rc.top <= y && rc.right >= x + cx && rc.bottom >= y + cy;
+}
+
+bool HasTitle(HWND hwnd, const std::wstring& title) {
+    wchar_t text[256] = {};
+    GetWindowTextW(hwnd, text, 256);
+    return title == text;
+}
+
+bool IsTarget(HWND hwnd, const std::wstring& title) {
+    return hwnd && IsWindowVisible(hwnd) && HasTitle(hwnd, title) && CoversScreen(hwnd);
+}
+
+// State of the run in progress, read by the WinEvent callback.
+std::wstring g_title;
+LARGE_INTEGER g_start;
+double g_hookMs = -1;
+HWND g_hookHwnd = nullptr;
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG idObject, LONG idChild, DWORD,
+                         DWORD) {
+    if (g_hookMs >= 0 || idObject != OBJID_WINDOW || idChild != CHILDID_SELF) return;
+    if (IsTarget(hwnd, g_title)) {
+        g_hookMs = MsSince(g_start);
+        g_hookHwnd = hwnd;
+    }
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+struct Memory {
+    double peakWsKb = 0;   // PeakWorkingSetSize
+    double privateKb = 0;  // PrivateUsage (Wine leaves it 0 for other processes)
+    double hwmKb = 0;      // Linux VmHWM of the Wine process
+    double anonKb = 0;     // Linux RssAnon: its private resident memory
+};
+
+std::string ReadSmallFile(const std::wstring& path) {
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) return {};
+    char buffer[8192];
+    DWORD got = 0;
+    if (!ReadFile(file.Get(), buffer, sizeof buffer - 1, &got, nullptr)) return {};
+    return std::string(buffer, got);
+}
+
+// "Name:\t  123 kB" from a /proc status text, in kB.
+double StatusKb(const std::string& status, const char* name) {
+    size_t at = status.find(std::string("\n") + name + ":");
+    return at == std::string::npos ? 0 : atof(status.c_str() + at + strlen(name) + 2);
+}
+
+// Under Wine the Windows process is a Linux process named after its executable (at most
+// 15 characters); the /proc of the host is visible on drive Z:.
+std::wstring LinuxStatusOf(const std::wstring& imageName) {
+    std::string comm(imageName.begin(), imageName.end());
+    comm = comm.substr(0, 15) + "\n";
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &fd);
+    if (find == INVALID_HANDLE_VALUE) return {};
+    std::wstring found;
+    do {
+        if (fd.cFileName[0] < L'0' || fd.cFileName[0] > L'9') continue;
+        std::wstring dir = std::wstring(L"Z:\\proc\\") + fd.cFileName;
+        if (ReadSmallFile(dir + L"\\comm") != comm) continue;
+        std::string status = ReadSmallFile(dir + L"\\status");
+        if (status.find("\nState:\tZ") != std::string::npos) continue;  // ended, not reaped
+        found = dir + L"\\status";
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    return found;
+}
+
+Memory ReadMemory(HANDLE process, const std::wstring& imageName) {
+    PROCESS_MEMORY_COUNTERS_EX pmc = {};
+    pmc.cb = sizeof pmc;
+    Memory m;
+    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc)) {
+        m.peakWsKb = pmc.PeakWorkingSetSize / 1024.0;
+        m.privateKb = pmc.PrivateUsage / 1024.0;
+    }
+    std::wstring statusPath = LinuxStatusOf(imageName);
+    if (!statusPath.empty()) {
+        std::string status = "\n" + ReadSmallFile(statusPath);
+        m.hwmKb = StatusKb(status, "VmHWM");
+        m.anonKb = StatusKb(status, "RssAnon");
+    }
+    return m;
+}
+
+// File name of the executable at the start of a command line.
+std::wstring ImageNameOf(const std::wstring& cmd) {
+    std::wstring exe = cmd;
+    if (!exe.empty() && exe[0] == L'"') {
+        exe = exe.substr(1, exe.find(L'"', 1) - 1);
+    } else {
+        size_t dot = exe.find(L".exe");
+        if (dot != std::wstring::npos) exe = exe.substr(0, dot + 4);
+    }
+    size_t slash = exe.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? exe : exe.substr(slash + 1);
+}
+
+bool StartProcess(const std::wstring& cmd, PROCESS_INFORMATION& pi) {
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    std::vector<wchar_t> line(cmd.begin(), cmd.end());
+    line.push_back(0);
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &si, &pi) != 0;
+}
+
+// Ends whatever window of that title is still there from an earlier run.
+void CloseWindowByTitle(const std::wstring& title, DWORD timeoutMs) {
+    HWND hwnd = FindWindowW(nullptr, title.c_str());
+    if (!hwnd) return;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    Handle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid));
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (process.Get() && WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0)
+        TerminateProcess(process.Get(), 1);
+}
+
+struct StartRun {
+    bool ok = false;
+    double visibleMs = 0;   // process start to visible full-screen window
+    double readyMs = 0;     // ... to the first message answered by its thread
+    Memory memory;
+    bool byHook = false;
+};
+
+// One start: time to the visible full-screen window, then memory once it settled, then
+// WM_CLOSE and wait for the exit.
+StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
+    StartRun r;
+    CloseWindowByTitle(title, 10000);
+    g_title = title;
+    g_hookMs = -1;
+    g_hookHwnd = nullptr;
+    HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_LOCATIONCHANGE, nullptr,
+                                         OnWinEvent, 0, 0,
+                                         WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    PROCESS_INFORMATION pi = {};
+    QueryPerformanceCounter(&g_start);
+    if (!StartProcess(cmd, pi)) {
+        if (hook) UnhookWinEvent(hook);
+        fwprintf(stderr, L"cannot start %ls (%lu)\n", cmd.c_str(), GetLastError());
+        return r;
+    }
+    Handle process(pi.hProcess);
+    Handle thread(pi.hThread);
+
+    HWND hwnd = nullptr;
+    double pollMs = -1;
+    LARGE_INTEGER deadline;
+    QueryPerformanceCounter(&deadline);
+    while (MsSince(deadline) < 30000) {
+        DWORD w = MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 1, QS_ALLINPUT);
+        if (w == WAIT_OBJECT_0) break;  // ended before showing a window
+        PumpMessages();
+        if (g_hookMs >= 0) break;
+        HWND found = FindWindowW(nullptr, title.c_str());
+        if (IsTarget(found, title)) {
+            pollMs = MsSince(g_start);
+            hwnd = found;
+            break;
+        }
+    }
+    if (hook) UnhookWinEvent(hook);
+    if (g_hookMs >= 0) {
+        r.visibleMs = g_hookMs;
+        hwnd = g_hookHwnd;
+        r.byHook = true;
+    } else {
+        r.visibleMs = pollMs;
+    }
+    if (hwnd) {
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
+        r.readyMs = MsSince(g_start);
+        Sleep(500);
+        r.memory = ReadMemory(pi.hProcess, ImageNameOf(cmd));
+        r.ok = true;
+        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) {
+        fwprintf(stderr, L"%ls did not end after WM_CLOSE; terminated\n", title.c_str());
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    return r;
+}
+
+void PrintResult(const char* key, double value) { printf("RESULT %s %.3f\n", key, value); }
+
+int CmdStartup(int runs, const std::wstring& floorCmd, const std::wstring& floorTitle,
+               const std::wstring& subjectCmd, const std::wstring& subjectTitle) {
+    struct Series { std::vector<double> visible, ready, peak, priv, hwm, anon; int hook = 0; };
+    Series floor, subject;
+    auto add = [](Series& s, const StartRun& r) {
+        if (!r.ok) return;
+        s.visible.push_back(r.visibleMs);
+        s.ready.push_back(r.readyMs);
+        s.peak.push_back(r.memory.peakWsKb);
+        s.priv.push_back(r.memory.privateKb);
+        s.hwm.push_back(r.memory.hwmKb);
+        s.anon.push_back(r.memory.anonKb);
+        s.hook += r.byHook;
+    };
+    // One untimed start of each first: file cache and Wine's own first-use costs.
+    RunStart(floorCmd, floorTitle);
+    RunStart(subjectCmd, subjectTitle);
+    for (int i = 0; i < runs; ++i) {
+        StartRun f = RunStart(floorCmd, floorTitle);
+        StartRun s = RunStart(subjectCmd, subjectTitle);
+        printf("run %d floor %.1f/%.1f ms %.0f/%.0f KB  subject %.1f/%.1f ms %.0f/%.0f KB\n", i,
+               f.visibleMs, f.readyMs, f.memory.peakWsKb, f.memory.anonKb, s.visibleMs,
+               s.readyMs, s.memory.peakWsKb, s.memory.anonKb);
+        fflush(stdout);
+        add(floor, f);
+        add(subject, s);
+    }
+    PrintResult("startup.runs", runs);
+    PrintResult("startup.floor.ok", floor.visible.size());
+    PrintResult("startup.subject.ok", subject.visible.size());
+    PrintResult("startup.floor.by_hook", floor.hook);
+    PrintResult("startup.subject.by_hook", subject.hook);
+    PrintResult("startup.floor.visible_ms", Median(floor.visible));
+    PrintResult("startup.subject.visible_ms", Median(subject.visible));
+    PrintResult("startup.floor.ready_ms", Median(floor.ready));
+    PrintResult("startup.subject.ready_ms", Median(subject.ready));
+    PrintResult("memory.floor.peak_ws_kb", Median(floor.peak));
+    PrintResult("memory.subject.peak_ws_kb", Median(subject.peak));
+    PrintResult("memory.floor.private_kb", Median(floor.priv));
+    PrintResult("memory.subject.private_kb", Median(subject.priv));
+    PrintResult("memory.floor.vmhwm_kb", Median(floor.hwm));
+    PrintResult("memory.subject.vmhwm_kb", Median(subject.hwm));
+    PrintResult("memory.floor.rssanon_kb", Median(floor.anon));
+    PrintResult("memory.subject.rssanon_kb", Median(subject.anon));
+    return subject.visible.empty() ? 1 : 0;
+}
+
+// The guardian has no window: it is settled once it waits for input.
+int CmdGuard(int runs, const std::wstring& guardCmd) {
+    std::vector<double> peak, priv, idle, hwm, anon;
+    for (int i = 0; i < runs; ++i) {
+        PROCESS_INFORMATION pi = {};
+        LARGE_INTEGER start;
+        QueryPerformanceCounter(&start);
+        if (!StartProcess(guardCmd, pi)) {
+            fwprintf(stderr, L"cannot start %ls (%lu)\n", guardCmd.c_str(), GetLastError());
+            return 1;
+        }
+        Handle process(pi.hProcess);
+        Handle thread(pi.hThread);
+        DWORD w = WaitForInputIdle(pi.hProcess, 10000);
+        double idleMs = MsSince(start);
+        Sleep(500);
+        DWORD code = 0;
+        if (w != 0 || !GetExitCodeProcess(pi.hProcess, &code) || code != STILL_ACTIVE) {
+            fwprintf(stderr, L"guardian not in guard mode (wait %lu, exit code %lu)\n", w, code);
+        } else {
+            Memory m = ReadMemory(pi.hProcess, ImageNameOf(guardCmd));
+            peak.push_back(m.peakWsKb);
+            priv.push_back(m.privateKb);
+            idle.push_back(idleMs);
+            hwm.push_back(m.hwmKb);
+            anon.push_back(m.anonKb);
+            printf("run %d guard %.1f ms %.0f/%.0f KB, VmHWM %.0f KB, RssAnon %.0f KB\n", i,
+                   idleMs, m.peakWsKb, m.privateKb, m.hwmKb, m.anonKb);
+            fflush(stdout);
+        }
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 10000);
+    }
+    PrintResult("guard.ok", peak.size());
+    PrintResult("guard.idle_ms", Median(idle));
+    PrintResult("memory.guard.peak_ws_kb", Median(peak));
+    PrintResult("memory.guard.private_kb", Median(priv));
+    PrintResult("memory.guard.vmhwm_kb", Median(hwm));
+    PrintResult("memory.guard.rssanon_kb", Median(anon));
+    return peak.empty() ? 1 : 0;
+}
+
+std::wstring SettingsPath() {
+    wchar_t folder[MAX_PATH] = {};
+    SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE);
+    return std::wstring(folder) + L"\\Zelvo\\User Data\\Kid Settings";
+}
+
+int CmdSettings(const std::wstring& kind) {
+    std::wstring path = SettingsPath();
+    if (kind == L"none") {
+        DeleteFileW(path.c_str());
+        return 0;
+    }
+    std::string text;
+    if (kind == L"typical")
+        text = R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10})";
+    else if (kind == L"off")
+        text = R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":false,"timeUse":30,"timeRest":10})";
+    else
+        return 2;
+    std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) return 1;
+    DWORD written = 0;
+    return WriteFile(file.Get(), text.data(), DWORD(text.size()), &written, nullptr) &&
+                   written == text.size()
+               ? 0
+               : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    QueryPerformanceFrequency(&g_freq);
+    std::wstring cmd = argc > 1 ? argv[1] : L"";
+    if (cmd == L"startup" && argc == 7)
+        return CmdStartup(_wtoi(argv[2]), argv[3], argv[4], argv[5], argv[6]);
+    if (cmd == L"guard" && argc == 4) return CmdGuard(_wtoi(argv[2]), argv[3]);
+    if (cmd == L"settings" && argc == 3) return CmdSettings(argv[2]);
+    if (cmd == L"close" && argc == 3) {
+        CloseWindowByTitle(argv[2], 10000);
+        return 0;
+    }
+    fwprintf(stderr, L"usage: bench_driver startup|guard|settings|close ...\n");
+    return 2;
+}

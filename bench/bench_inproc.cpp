@@ -1,0 +1,249 @@
+// In-process benchmarks of the kid desktop's frame, built on desktop_core:
+//   bench_inproc repaint   pixels invalidated by one use-countdown tick
+//   bench_inproc password  time from a click on "btnOk" (wrong password) to the verdict,
+//                          with a typical, a 1 MB and a 10 MB settings file
+// Prints "RESULT <key> <value>" lines for scripts/bench.sh. Rewrites the kid settings file
+// of the prefix and leaves the typical one behind.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop_frame.h"
+
+namespace {
+
+class BenchFrame : public a::DesktopFrame {
+public:
+    DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
+};
+
+LARGE_INTEGER g_freq;
+
+double NowMs() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) * 1000.0 / double(g_freq.QuadPart);
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void PrintResult(const char* key, double value) { printf("RESULT %s %.4f\n", key, value); }
+
+std::wstring SettingsPath() {
+    wchar_t folder[MAX_PATH] = {};
+    SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE);
+    return std::wstring(folder) + L"\\Zelvo\\User Data\\Kid Settings";
+}
+
+bool WriteSettings(const std::string& text) {
+    std::wstring path = SettingsPath();
+    SHCreateDirectoryExW(nullptr, path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) &&
+              written == text.size();
+    CloseHandle(file);
+    return ok;
+}
+
+// The least any fresh read of the settings must cost: the whole file into memory.
+size_t ReadWholeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    DWORD size = GetFileSize(file, nullptr);
+    std::vector<char> buffer(size + 1);
+    DWORD got = 0;
+    ReadFile(file, buffer.data(), size, &got, nullptr);
+    CloseHandle(file);
+    return got;
+}
+
+const char kTypicalSettings[] =
+    R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10})";
+
+// A settings file of about `bytes` bytes: the four keys the desktop reads plus the kind of
+// bulk a browser keeps beside them (a history of small records).
+std::string BigSettings(size_t bytes) {
+    std::string text =
+        R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10,"history":[)";
+    char record[160];
+    for (int i = 0; text.size() + 200 < bytes; ++i) {
+        snprintf(record, sizeof record,
+                 R"(%s{"url":"https://example.org/kids/page/%08d","title":"Page %d","visits":%d})",
+                 i ? "," : "", i, i, i % 97);
+        text += record;
+    }
+    text += "]}";
+    return text;
+}
+
+void Pump(DWORD ms) {
+    double end = NowMs() + ms;
+    MSG msg;
+    do {
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (ms) Sleep(1);
+    } while (NowMs() < end);
+}
+
+long long RegionPixels(HRGN rgn) {
+    DWORD size = GetRegionData(rgn, 0, nullptr);
+    if (!size) return 0;
+    std::vector<char> buffer(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    if (!GetRegionData(rgn, size, data)) return 0;
+    const RECT* rects = reinterpret_cast<const RECT*>(data->Buffer);
+    long long pixels = 0;
+    for (DWORD i = 0; i < data->rdh.nCount; ++i)
+        pixels += (long long)(rects[i].right - rects[i].left) * (rects[i].bottom - rects[i].top);
+    return pixels;
+}
+
+long long UpdatePixels(HWND hwnd) {
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    long long pixels = GetUpdateRgn(hwnd, rgn, FALSE) > NULLREGION ? RegionPixels(rgn) : 0;
+    DeleteObject(rgn);
+    return pixels;
+}
+
+long long RectPixels(const RECT& rc) {
+    return (long long)std::max(0L, rc.right - rc.left) * std::max(0L, rc.bottom - rc.top);
+}
+
+int Repaint(BenchFrame* frame, HWND hwnd, int ticks) {
+    DuiLib::CControlUI* label = frame->Find(L"lblUseTimer");
+    if (!label || frame->UseSecondsLeft() <= 0) {
+        fprintf(stderr, "no use countdown running\n");
+        return 1;
+    }
+    std::vector<double> pixels;
+    for (int i = 0; i < ticks; ++i) {
+        UpdateWindow(hwnd);  // nothing left to paint before the tick
+        long long before = UpdatePixels(hwnd);
+        SendMessageW(hwnd, WM_TIMER, a::kUseTimerId, 0);
+        long long after = UpdatePixels(hwnd);
+        printf("tick %d: %lld px invalid before, %lld px after\n", i, before, after);
+        pixels.push_back(double(after));
+    }
+    UpdateWindow(hwnd);
+    RECT labelRect = label->GetPos();
+    PrintResult("repaint.pixels", Median(pixels));
+    PrintResult("repaint.label_pixels", double(RectPixels(labelRect)));
+    PrintResult("repaint.screen_pixels",
+                double(GetSystemMetrics(SM_CXSCREEN)) * GetSystemMetrics(SM_CYSCREEN));
+    printf("label rectangle %ld,%ld-%ld,%ld\n", labelRect.left, labelRect.top, labelRect.right,
+           labelRect.bottom);
+    return 0;
+}
+
+struct CheckTimes {
+    double checkMs = 0;
+    double floorMs = 0;
+    bool verdict = true;
+};
+
+CheckTimes TimeChecks(BenchFrame* frame, int runs) {
+    DuiLib::CControlUI* box = frame->Find(L"ebPwd");
+    DuiLib::CControlUI* ok = frame->Find(L"btnOk");
+    DuiLib::CControlUI* message = frame->Find(L"lblError");
+    std::wstring path = SettingsPath();
+    std::vector<double> check, floor;
+    CheckTimes t;
+    for (int i = 0; i < runs; ++i) {
+        box->SetText(L"not-the-password");
+        message->SetText(L"");
+        Pump(0);
+        double start = NowMs();
+        ReadWholeFile(path);
+        floor.push_back(NowMs() - start);
+
+        start = NowMs();
+        ok->Activate();
+        // The verdict is the message in "lblError"; wait for it if the click is delivered late.
+        while (message->GetText().IsEmpty() && NowMs() - start < 30000) Pump(0);
+        check.push_back(NowMs() - start);
+        if (message->GetText().IsEmpty()) t.verdict = false;
+    }
+    t.checkMs = Median(check);
+    t.floorMs = Median(floor);
+    return t;
+}
+
+int Password(BenchFrame* frame) {
+    struct Case { const char* key; size_t bytes; int runs; };
+    const Case cases[] = {{"typical", 0, 51}, {"1mb", 1 << 20, 11}, {"10mb", 10 << 20, 5}};
+    double ms1 = 0, ms10 = 0, mb1 = 0, mb10 = 0;
+    int status = 0;
+    for (const Case& c : cases) {
+        std::string text = c.bytes ? BigSettings(c.bytes) : std::string(kTypicalSettings);
+        if (!WriteSettings(text)) {
+            fprintf(stderr, "cannot write the settings file\n");
+            return 1;
+        }
+        CheckTimes t = TimeChecks(frame, c.runs);
+        if (!t.verdict) {
+            fprintf(stderr, "%s: no verdict shown\n", c.key);
+            status = 1;
+        }
+        double mb = double(text.size()) / (1 << 20);
+        std::string k = std::string("password.") + c.key;
+        PrintResult((k + ".ms").c_str(), t.checkMs);
+        PrintResult((k + ".floor_ms").c_str(), t.floorMs);
+        PrintResult((k + ".bytes").c_str(), double(text.size()));
+        if (c.bytes == (1u << 20)) { ms1 = t.checkMs; mb1 = mb; }
+        if (c.bytes == (10u << 20)) { ms10 = t.checkMs; mb10 = mb; }
+    }
+    if (mb10 > mb1) PrintResult("password.ms_per_mb", (ms10 - ms1) / (mb10 - mb1));
+    WriteSettings(kTypicalSettings);
+    return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    QueryPerformanceFrequency(&g_freq);
+    std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode != L"repaint" && mode != L"password") {
+        fprintf(stderr, "usage: bench_inproc repaint|password\n");
+        return 2;
+    }
+    // The countdown must run for the repaint; the password check starts from the same file.
+    WriteSettings(kTypicalSettings);
+
+    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    DuiLib::CPaintManagerUI::SetResourcePath(
+        (DuiLib::CPaintManagerUI::GetInstancePath() + L"skin").GetData());
+    auto* frame = new BenchFrame();
+    HWND hwnd = frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", 4);
+    if (!hwnd) {
+        fprintf(stderr, "cannot create the frame\n");
+        return 1;
+    }
+    Pump(300);
+    UpdateWindow(hwnd);
+
+    int status = mode == L"repaint" ? Repaint(frame, hwnd, 15) : Password(frame);
+
+    frame->Close(IDCLOSE);  // the library deletes the frame after its final message
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return status;
+}
