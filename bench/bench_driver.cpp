@@ -2,7 +2,7 @@
 // floor program, memory of the guardian in guard mode, the kid settings file, closing a
 // window. Prints "RESULT <key> <value>" lines that scripts/bench.sh puts into its table.
 //   bench_driver startup RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE
-//   bench_driver guard RUNS GUARD_CMD
+//   bench_driver guard RUNS FLOOR_CMD FLOOR_TITLE GUARD_CMD
 //   bench_driver settings typical|off|none
 //   bench_driver close TITLE
 #include <windows.h>
@@ -302,9 +302,16 @@ int CmdStartup(int runs, const std::wstring& floorCmd, const std::wstring& floor
 }
 
 // The guardian has no window: it is settled once it waits for input.
-int CmdGuard(int runs, const std::wstring& guardCmd) {
+int CmdGuard(int runs, const std::wstring& floorCmd, const std::wstring& floorTitle,
+             const std::wstring& guardCmd) {
     std::vector<double> peak, priv, idle, hwm, anon;
+    std::vector<double> floorPeak, floorAnon;
     for (int i = 0; i < runs; ++i) {
+        StartRun f = RunStart(floorCmd, floorTitle);
+        if (f.ok) {
+            floorPeak.push_back(f.memory.peakWsKb);
+            floorAnon.push_back(f.memory.anonKb);
+        }
         PROCESS_INFORMATION pi = {};
         LARGE_INTEGER start;
         QueryPerformanceCounter(&start);
@@ -334,6 +341,8 @@ int CmdGuard(int runs, const std::wstring& guardCmd) {
         TerminateProcess(pi.hProcess, 1);
         WaitForSingleObject(pi.hProcess, 10000);
     }
+    PrintResult("memory.guardfloor.peak_ws_kb", Median(floorPeak));
+    PrintResult("memory.guardfloor.rssanon_kb", Median(floorAnon));
     PrintResult("guard.ok", peak.size());
     PrintResult("guard.idle_ms", Median(idle));
     PrintResult("memory.guard.peak_ws_kb", Median(peak));
@@ -381,7 +390,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring cmd = argc > 1 ? argv[1] : L"";
     if (cmd == L"startup" && argc == 7)
         return CmdStartup(_wtoi(argv[2]), argv[3], argv[4], argv[5], argv[6]);
-    if (cmd == L"guard" && argc == 4) return CmdGuard(_wtoi(argv[2]), argv[3]);
+    if (cmd == L"guard" && argc == 6) return CmdGuard(_wtoi(argv[2]), argv[3], argv[4], argv[5]);
     if (cmd == L"settings" && argc == 3) return CmdSettings(argv[2]);
     if (cmd == L"close" && argc == 3) {
         CloseWindowByTitle(argv[2], 10000);
