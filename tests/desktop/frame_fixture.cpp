@@ -26,6 +26,31 @@ void WriteKidSettings(const std::string& bytes) {
 
 void RemoveKidSettings() { testing_support::RemoveTree(KidSettingsFile()); }
 
+std::wstring BrowserPath() {
+    const std::wstring relative = BinDir() + L"\\..\\Zelvo.exe";
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(relative.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+void PlaceBrowser(const std::wstring& standinName) {
+    RemoveBrowser();
+    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(standinName), BrowserPath()));
+}
+
+void RemoveBrowser() {
+    testing_support::KillProcesses(L"Zelvo.exe");
+    DeleteFileW(BrowserPath().c_str());
+    DeleteFileW((BrowserPath() + L".trace").c_str());
+}
+
+int BrowserStarts() {
+    const std::string trace = testing_support::ReadFileBytes(BrowserPath() + L".trace");
+    int starts = 0;
+    for (size_t at = trace.find("pid="); at != std::string::npos; at = trace.find("pid=", at + 1)) ++starts;
+    return starts;
+}
+
 PumpResult PumpUntilGone(HWND hwnd, DWORD timeoutMs) {
     PumpResult result;
     const DWORD start = GetTickCount();
@@ -113,6 +138,12 @@ bool DesktopFrameTest::Topmost() const {
 
 void DesktopFrameTest::Tick(UINT_PTR timerId, int count) {
     for (int i = 0; i < count && hwnd && IsWindow(hwnd); ++i) SendMessageW(hwnd, WM_TIMER, timerId, 0);
+}
+
+bool DesktopFrameTest::TimerRunning(UINT_PTR timerId) const {
+    if (!KillTimer(hwnd, timerId)) return false;
+    SetTimer(hwnd, timerId, a::kTickMs, nullptr);
+    return true;
 }
 
 void DesktopFrameTest::Click(const wchar_t* name) {

@@ -23,6 +23,16 @@ std::wstring KidSettingsFile();
 void WriteKidSettings(const std::string& bytes);
 void RemoveKidSettings();
 
+// The browser a frame in this process starts: bin\..\Zelvo.exe. PlaceBrowser copies a
+// stand-in there (bin\standin-maker.exe signed by the maker, bin\standin-other.exe signed
+// by someone else, bin\standin.exe unsigned) with no trace yet; RemoveBrowser ends every
+// "Zelvo.exe" and deletes both files.
+std::wstring BrowserPath();
+void PlaceBrowser(const std::wstring& standinName);
+void RemoveBrowser();
+// Lines the stand-in browser has appended to its trace: one per start.
+int BrowserStarts();
+
 // Pumps this thread's messages for a while or until `hwnd` is gone; a WM_QUIT met on the
 // way (the frame's destructor posts one) is taken off the queue and reported.
 struct PumpResult {
@@ -54,6 +64,8 @@ protected:
     bool Topmost() const;
     // A tick of a countdown timer, as the system would deliver it.
     void Tick(UINT_PTR timerId, int count = 1);
+    // Whether a window timer of the frame runs (probed by killing and restarting it).
+    bool TimerRunning(UINT_PTR timerId) const;
     // A click notification from a control, as the library raises it.
     void Click(const wchar_t* name);
 

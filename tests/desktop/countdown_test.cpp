@@ -1,0 +1,239 @@
+// The use and rest countdowns of a real frame, driven tick by tick with WM_TIMER.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+using desktop_testing::BrowserStarts;
+using desktop_testing::DesktopFrameTest;
+using desktop_testing::PlaceBrowser;
+using desktop_testing::RemoveBrowser;
+using desktop_testing::WriteKidSettings;
+
+class CountdownTest : public DesktopFrameTest {
+protected:
+    void SetUp() override {
+        DesktopFrameTest::SetUp();
+        PlaceBrowser(L"standin-maker.exe");
+    }
+    void TearDown() override {
+        DesktopFrameTest::TearDown();
+        RemoveBrowser();
+    }
+
+    void ExpectUseMode() {
+        EXPECT_TRUE(Visible(L"lytUseTimer"));
+        EXPECT_TRUE(Visible(L"btnOk"));
+        EXPECT_FALSE(Visible(L"lytRestTimer"));
+        EXPECT_FALSE(Visible(L"btnOkRest"));
+        EXPECT_FALSE(Topmost());
+        EXPECT_TRUE(TimerRunning(a::kUseTimerId));
+        EXPECT_FALSE(TimerRunning(a::kRestTimerId));
+    }
+    void ExpectRestDisplay() {
+        EXPECT_TRUE(Visible(L"lytRestTimer"));
+        EXPECT_TRUE(Visible(L"btnOkRest"));
+        EXPECT_FALSE(Visible(L"lytUseTimer"));
+        EXPECT_FALSE(Visible(L"btnOk"));
+        EXPECT_TRUE(Topmost());
+    }
+    void ExpectOff() {
+        EXPECT_FALSE(Visible(L"lytUseTimer"));
+        EXPECT_FALSE(Visible(L"lytRestTimer"));
+        EXPECT_FALSE(Visible(L"btnOkRest"));
+        EXPECT_TRUE(Visible(L"btnOk"));
+        EXPECT_FALSE(TimerRunning(a::kUseTimerId));
+        EXPECT_FALSE(TimerRunning(a::kRestTimerId));
+    }
+};
+
+TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 1})");
+    Open();
+    EXPECT_EQ(frame->UseSecondsLeft(), 1800);
+    ExpectUseMode();
+
+    Tick(a::kUseTimerId);
+    EXPECT_EQ(Text(L"lblUseTimer"), L"29:59");
+    Tick(a::kUseTimerId, 1799);
+    EXPECT_EQ(Text(L"lblUseTimer"), L"00:00");
+    EXPECT_TRUE(Visible(L"btnOk"));
+    EXPECT_FALSE(Topmost());
+
+    Tick(a::kUseTimerId);  // tick 1801
+    ExpectRestDisplay();
+    EXPECT_EQ(frame->RestSecondsLeft(), 60);
+    EXPECT_TRUE(TimerRunning(a::kRestTimerId));
+    EXPECT_FALSE(TimerRunning(a::kUseTimerId));
+    EXPECT_EQ(BrowserStarts(), 0);
+
+    Tick(a::kRestTimerId);
+    EXPECT_EQ(Text(L"lblRestTimer"), L"00:59");
+    Tick(a::kRestTimerId, 59);
+    EXPECT_EQ(Text(L"lblRestTimer"), L"00:00");
+    EXPECT_TRUE(Topmost());
+
+    Tick(a::kRestTimerId);  // the rest is over
+    EXPECT_EQ(frame->UseSecondsLeft(), 1800);
+    ExpectUseMode();
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+}
+
+TEST_F(CountdownTest, NinetyMinutesShowHoursUntilTheLastHour) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 90, "timeRest": 5})");
+    Open();
+    Tick(a::kUseTimerId);
+    EXPECT_EQ(Text(L"lblUseTimer"), L"1:29:59");
+    Tick(a::kUseTimerId, 1799);
+    EXPECT_EQ(Text(L"lblUseTimer"), L"1:00:00");
+    Tick(a::kUseTimerId);
+    EXPECT_EQ(Text(L"lblUseTimer"), L"59:59");
+}
+
+TEST_F(CountdownTest, ZeroOrNegativeUseTimeRestsAtTheFirstTick) {
+    for (const char* use : {"0", "-2", "-0.5"}) {
+        SCOPED_TRACE(use);
+        WriteKidSettings(std::string(R"({"timeEnabled": true, "timeRest": 2, "timeUse": )") + use + "}");
+        Open();
+        EXPECT_TRUE(Visible(L"btnOk"));
+        EXPECT_FALSE(Topmost());
+        Tick(a::kUseTimerId);
+        ExpectRestDisplay();
+        EXPECT_EQ(frame->RestSecondsLeft(), 120);
+        EXPECT_TRUE(TimerRunning(a::kRestTimerId));
+        Close();
+    }
+}
+
+TEST_F(CountdownTest, WithoutRestTimeTheRestLastsUntilThePassword) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1})");
+    Open();
+    Tick(a::kUseTimerId, 61);
+    ExpectRestDisplay();
+    EXPECT_EQ(frame->RestSecondsLeft(), 0);
+    EXPECT_FALSE(TimerRunning(a::kRestTimerId));
+    EXPECT_EQ(BrowserStarts(), 0);
+
+    // The use countdown restarted by the reload keeps running hidden; running out again
+    // keeps the frame in its rest.
+    Tick(a::kUseTimerId, 61);
+    ExpectRestDisplay();
+
+    static_cast<DuiLib::CEditUI*>(Control(L"ebPwd"))->SetText(L"480917");
+    Click(L"btnOkRest");
+    EXPECT_FALSE(Topmost());
+    EXPECT_TRUE(Visible(L"btnOk"));
+    EXPECT_FALSE(Visible(L"btnOkRest"));
+    EXPECT_FALSE(Visible(L"lytRestTimer"));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+}
+
+TEST_F(CountdownTest, TimingOffOrAbsentStartsNoCountdown) {
+    for (const char* settings : {R"({"timeEnabled": false, "timeUse": 30, "timeRest": 5})",
+                                 R"({"timeUse": 30, "timeRest": 5})", R"({"timeEnabled": 0, "timeUse": 30})",
+                                 "null"}) {
+        SCOPED_TRACE(settings);
+        WriteKidSettings(settings);
+        Open();
+        ExpectOff();
+        EXPECT_FALSE(Topmost());
+        EXPECT_EQ(frame->UseSecondsLeft(), 0);
+        Close();
+    }
+}
+
+TEST_F(CountdownTest, DisableInUseModeStopsBothCountdownsAtTheBottom) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
+    Open();
+    Tick(a::kUseTimerId, 10);
+    SendMessageW(hwnd, a::WM_TIMING_DISABLE, 0, 0);
+    ExpectOff();
+    EXPECT_FALSE(Topmost());
+    EXPECT_EQ(frame->UseSecondsLeft(), 1790);  // counters keep their values
+}
+
+TEST_F(CountdownTest, DisableDuringARestEndsItAtTheBottom) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    Open();
+    Tick(a::kUseTimerId);
+    ExpectRestDisplay();
+    SendMessageW(hwnd, a::WM_TIMING_DISABLE, 0, 0);
+    ExpectOff();
+    EXPECT_FALSE(Topmost());
+    EXPECT_EQ(BrowserStarts(), 0);
+}
+
+TEST_F(CountdownTest, EnableWhenOffStartsUseModeFromTheFile) {
+    Open();  // no settings file: off
+    ExpectOff();
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 20, "timeRest": 5})");
+    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
+    EXPECT_EQ(frame->UseSecondsLeft(), 1200);
+    EXPECT_EQ(frame->RestSecondsLeft(), 300);
+    ExpectUseMode();
+    Tick(a::kUseTimerId);
+    EXPECT_EQ(Text(L"lblUseTimer"), L"19:59");
+}
+
+TEST_F(CountdownTest, EnableWithoutAFileLeavesARunningCountdownAlone) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
+    Open();
+    Tick(a::kUseTimerId, 5);
+    desktop_testing::RemoveKidSettings();
+    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
+    EXPECT_EQ(frame->UseSecondsLeft(), 1795);
+    ExpectUseMode();
+}
+
+TEST_F(CountdownTest, EnableFindingTimingOffStopsTheUseCountdown) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
+    Open();
+    Tick(a::kUseTimerId, 5);
+    WriteKidSettings(R"({"timeEnabled": false, "timeUse": 30, "timeRest": 5})");
+    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
+    // A disabled timing must not start a rest at the next tick.
+    EXPECT_FALSE(TimerRunning(a::kUseTimerId));
+    EXPECT_FALSE(Visible(L"lytUseTimer"));
+    EXPECT_TRUE(Visible(L"btnOk"));
+    EXPECT_FALSE(Topmost());
+}
+
+TEST_F(CountdownTest, EnableDuringARestBeginsANewUsePeriod) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    Open();
+    Tick(a::kUseTimerId);
+    ExpectRestDisplay();
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 15, "timeRest": 5})");
+    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
+    EXPECT_EQ(frame->UseSecondsLeft(), 900);
+    ExpectUseMode();
+}
+
+TEST_F(CountdownTest, DurationsChangedInTheFileCountAtTheNextSwitch) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 1})");
+    Open();
+    Tick(a::kUseTimerId, 30);
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 3})");
+    Tick(a::kUseTimerId, 31);  // the first minute runs out as it began
+    ExpectRestDisplay();
+    EXPECT_EQ(frame->RestSecondsLeft(), 180);
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 4, "timeRest": 3})");
+    Tick(a::kRestTimerId, 181);
+    EXPECT_EQ(frame->UseSecondsLeft(), 240);
+    ExpectUseMode();
+}
+
+TEST_F(CountdownTest, OtherTimerIdsAreIgnored) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    Open();
+    Tick(7);
+    Tick(0x1000);
+    EXPECT_TRUE(Visible(L"btnOk"));
+    EXPECT_FALSE(Topmost());
+}
+
+}  // namespace

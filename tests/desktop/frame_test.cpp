@@ -1,0 +1,221 @@
+// The desktop window in the test process: placement, taskbar, controls and captions,
+// message routing, the browser buttons, the ways out and a skin that lacks controls.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frame_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+using desktop_testing::BrowserStarts;
+using desktop_testing::DesktopFrameTest;
+using desktop_testing::PlaceBrowser;
+using desktop_testing::RemoveBrowser;
+
+HWND ShownTaskbar() {
+    HWND taskbar = nullptr;
+    testing_support::WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }, 5000);
+    if (taskbar) ShowWindow(taskbar, SW_SHOW);
+    return taskbar;
+}
+
+class FrameTest : public DesktopFrameTest {
+protected:
+    void TearDown() override {
+        DesktopFrameTest::TearDown();
+        RemoveBrowser();
+        testing_support::KillProcesses(L"Warvel.exe");
+    }
+};
+
+TEST_F(FrameTest, CoversTheVirtualScreenAtTheBottomWithTheTaskbarHidden) {
+    HWND taskbar = ShownTaskbar();
+    ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
+    Open();
+    RECT rc = {};
+    GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.top, 0);
+    EXPECT_EQ(rc.right - rc.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(rc.bottom - rc.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    EXPECT_FALSE(Topmost());
+    wchar_t title[64] = {};
+    GetWindowTextW(hwnd, title, 64);
+    EXPECT_STREQ(title, a::kWindowTitle);
+    EXPECT_EQ(FindWindowW(nullptr, a::kWindowTitle), hwnd);
+    for (HWND below = GetWindow(hwnd, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+        EXPECT_FALSE(IsWindowVisible(below)) << "a visible window lies below the desktop";
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+
+    RECT bar = {};
+    GetWindowRect(taskbar, &bar);
+    if (bar.bottom - bar.top > 0) EXPECT_EQ(Control(L"lytBottom")->GetFixedHeight(), bar.bottom - bar.top);
+
+    EXPECT_TRUE(Close().quitPosted);
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+}
+
+TEST_F(FrameTest, StartsWithTheExitButtonOnlyAndTheDefaultPasswordHint) {
+    Open();
+    EXPECT_TRUE(Visible(L"btnOk"));
+    EXPECT_FALSE(Visible(L"btnOkRest"));
+    EXPECT_FALSE(Visible(L"lytUseTimer"));
+    EXPECT_FALSE(Visible(L"lytRestTimer"));
+    EXPECT_EQ(frame->PwdDigest(), "77d0519ffcd68b8a025ea278c4382220");
+}
+
+TEST_F(FrameTest, CustomMessagesAreHandledByTheTable) {
+    Open();
+    const struct {
+        UINT message;
+        WPARAM wParam;
+        BOOL handled;
+    } cases[] = {
+        {WM_TIMER, 9, FALSE},  {WM_COPYDATA, 0, TRUE}, {a::WM_TIMING_ENABLE, 0, TRUE},
+        {a::WM_TIMING_DISABLE, 0, TRUE}, {WM_USER + 5, 0, FALSE}, {0x9603, 0, FALSE},
+    };
+    for (const auto& c : cases) {
+        BOOL handled = !c.handled;
+        EXPECT_EQ(frame->HandleCustomMessage(c.message, c.wParam, 0, handled), 0) << std::hex << c.message;
+        EXPECT_EQ(handled, c.handled) << std::hex << c.message;
+    }
+}
+
+TEST_F(FrameTest, CopyDataIsConsumedAndTheWindowStays) {
+    Open();
+    const char payload[] = "open something";
+    COPYDATASTRUCT data = {1, sizeof payload, const_cast<char*>(payload)};
+    SendMessageW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    testing_support::PumpMessages(100);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_TRUE(Visible(L"btnOk"));
+}
+
+TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
+    HWND taskbar = ShownTaskbar();
+    const std::wstring folder = testing_support::FreshTempDir(L"frame-guardian");
+    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
+    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
+    ASSERT_TRUE(guardian.Valid());
+    Open();
+    Click(L"SysClose");
+    const desktop_testing::PumpResult closed = WaitClosed();
+    EXPECT_TRUE(closed.windowGone);
+    EXPECT_TRUE(closed.quitPosted);
+    EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
+    EXPECT_EQ(testing_support::CountProcesses(L"Warvel.exe"), 0);
+    if (taskbar) EXPECT_TRUE(IsWindowVisible(taskbar));
+}
+
+TEST_F(FrameTest, ClicksOnOtherControlsOrOfOtherKindsDoNothing) {
+    PlaceBrowser(L"standin-maker.exe");
+    Open();
+    DuiLib::TNotifyUI msg = {};
+    msg.nType = DuiLib::kNotifyClick + 1;
+    msg.pSender = Control(L"SysClose");
+    frame->Notify(msg);
+    msg.pSender = Control(L"btnBrowser");
+    frame->Notify(msg);
+    Click(L"lblError");
+    Click(L"lytBottom");
+    testing_support::PumpMessages(300);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_EQ(BrowserStarts(), 0);
+}
+
+TEST_F(FrameTest, BrowserButtonsStartOnlyAMakerSignedBrowser) {
+    const struct {
+        const wchar_t* standin;
+        bool starts;
+    } cases[] = {
+        {L"standin-maker.exe", true},
+        {L"standin-maker-cn.exe", true},
+        {L"standin-other.exe", false},
+        {L"standin.exe", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.standin)));
+        PlaceBrowser(c.standin);
+        Open();
+        Click(L"btnBrowser");
+        Click(L"btnBrowserSys");
+        if (c.starts) {
+            EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 10000));
+            // No arguments, and a second start even when the browser already runs.
+            const std::string trace = testing_support::ReadFileBytes(desktop_testing::BrowserPath() + L".trace");
+            EXPECT_NE(trace.find("Zelvo.exe|cwd="), std::string::npos) << trace;
+        } else {
+            testing_support::PumpMessages(1000);
+            EXPECT_EQ(BrowserStarts(), 0);
+        }
+        Close();
+        RemoveBrowser();
+    }
+}
+
+TEST_F(FrameTest, ASkinWithoutARequiredControlClosesWithoutLockingThePc) {
+    HWND taskbar = ShownTaskbar();
+    const std::string skin = testing_support::ReadFileBytes(desktop_testing::TestSkinDir() + L"\\xml\\desktopframe.xml");
+    ASSERT_FALSE(skin.empty());
+    for (const char* name : {"ebPwd", "lblError", "btnOk", "btnOkRest", "lblUseTimer", "lytUseTimer",
+                             "lblRestTimer", "lytRestTimer"}) {
+        SCOPED_TRACE(name);
+        std::string broken = skin;
+        const std::string attribute = std::string("name=\"") + name + "\"";
+        const size_t at = broken.find(attribute);
+        ASSERT_NE(at, std::string::npos);
+        broken.replace(at, attribute.size(), "name=\"renamed\"");
+        const std::wstring folder = testing_support::FreshTempDir(L"broken-skin");
+        CreateDirectoryW((folder + L"\\xml").c_str(), nullptr);
+        ASSERT_TRUE(testing_support::WriteFileBytes(folder + L"\\xml\\desktopframe.xml", broken));
+        desktop_testing::UseSkin(folder);
+
+        Open();
+        if (taskbar) EXPECT_TRUE(IsWindowVisible(taskbar));
+        RECT rc = {};
+        GetWindowRect(hwnd, &rc);
+        EXPECT_FALSE(rc.right - rc.left == GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+                     rc.bottom - rc.top == GetSystemMetrics(SM_CYVIRTUALSCREEN));
+        const desktop_testing::PumpResult closed = WaitClosed();
+        EXPECT_TRUE(closed.windowGone);
+        EXPECT_TRUE(closed.quitPosted);
+        if (taskbar) EXPECT_TRUE(IsWindowVisible(taskbar));
+        if (!closed.windowGone) Close();
+    }
+}
+
+// Registered twice: under an English and under a Chinese UI language (LANG).
+TEST_F(FrameTest, LanguageDecidesCaptionsAndMessages) {
+    Open();
+    const bool chinese = a::IsChineseUiLanguage(GetUserDefaultUILanguage());
+    EXPECT_EQ(frame->ChineseUi(), chinese);
+    auto* edit = static_cast<DuiLib::CEditUI*>(Control(L"ebPwd"));
+    if (chinese) {
+        EXPECT_EQ(Text(L"btnOk"), L"退出桌面");
+        EXPECT_EQ(Text(L"btnOkRest"), L"关闭休息倒计时");
+        EXPECT_EQ(Text(L"lblRestTimerTip"), L"休息倒计时");
+        EXPECT_EQ(Text(L"lblUseTimerTip"), L"使用倒计时：");
+        EXPECT_EQ(std::wstring(Control(L"btnBrowser")->GetToolTip().GetData()), L"打开Zelvo");
+        EXPECT_NE(std::wstring(edit->GetTipText().GetData()), L"Password");
+        EXPECT_EQ(Text(L"lblError"), L"默认密码：480917 (Zelvo-安全设置-修改密码修改)");
+    } else {
+        EXPECT_EQ(Text(L"btnOk"), L"Exit desktop");
+        EXPECT_EQ(Text(L"btnOkRest"), L"Turn off rest countdown");
+        EXPECT_EQ(Text(L"lblRestTimerTip"), L"Rest Countdown");
+        EXPECT_EQ(Text(L"lblUseTimerTip"), L"Using countdown:");
+        EXPECT_EQ(std::wstring(Control(L"btnBrowser")->GetToolTip().GetData()), L"Open Zelvo");
+        EXPECT_EQ(std::wstring(edit->GetTipText().GetData()), L"Password");
+        EXPECT_EQ(Text(L"lblError"), L"Default: 480917 (Zelvo-Safe Setting-Password Change)");
+    }
+    edit->SetText(L"");
+    Click(L"btnOk");
+    EXPECT_EQ(Text(L"lblError"), chinese ? L"请输入密码！" : L"Please enter password!");
+    edit->SetText(L"wrong");
+    Click(L"btnOk");
+    EXPECT_EQ(Text(L"lblError"), chinese ? L"密码错误！" : L"Password error!");
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// LoadKidSettings on real files in the prefix's local application-data folder, applied to
+// a real DesktopFrame, in every scope. Observed through the frame's fields, the message
+// label, the use countdown's container and the frame window's timers.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "kid_settings.h"
+#include "md5.h"
+#include "test_support.h"
+
+namespace {
+
+using a::SettingsScope;
+using desktop_testing::KidSettingsFile;
+using desktop_testing::RemoveKidSettings;
+using desktop_testing::WriteKidSettings;
+
+constexpr wchar_t kHintChinese[] = L"默认密码：480917 (Zelvo-安全设置-修改密码修改)";
+constexpr wchar_t kHintEnglish[] = L"Default: 480917 (Zelvo-Safe Setting-Password Change)";
+constexpr wchar_t kSentinel[] = L"<label before the load>";
+
+// What every case starts from: a digest, both counters and a label that no case produces.
+const char kBaselineDigest[] = "0123456789abcdef0123456789abcdef";
+const char kBaselineSettings[] =
+    "{\"mdPwd\": \"0123456789abcdef0123456789abcdef\", \"timeEnabled\": true,"
+    " \"timeUse\": 7, \"timeRest\": 3}";
+constexpr int kBaselineUse = 420;
+constexpr int kBaselineRest = 180;
+
+enum class Setup {
+    Content,         // the file holds `content`
+    Nothing,         // nothing at the path
+    Folder,          // "Kid Settings" is a folder
+    HeldForWriting,  // holds `content`, another handle has it open for writing
+    HeldForReading,  // holds `content`, another handle reads it and shares only reading
+};
+
+enum class Outcome {
+    Hint,     // missing, unreadable or empty: default digest, hint in every scope, nothing else
+    Ignored,  // not JSON, or a root other than object/null: default digest, nothing else
+    Applied,  // object or null root
+};
+
+struct LoadCase {
+    const char* name;
+    Setup setup;
+    std::string content;
+    Outcome outcome;
+    // Applied only:
+    bool hasPwd = false;
+    std::string digest;       // text conversion of "mdPwd" when present
+    int use = 0;              // counters after the timing part
+    int rest = 0;
+    bool useStarted = false;  // timer 0 started, timer 1 killed, "lytUseTimer" shown
+};
+
+LoadCase Hint(const char* name, Setup setup, std::string content = {}) {
+    LoadCase c{name, setup, std::move(content), Outcome::Hint};
+    return c;
+}
+LoadCase Ignored(const char* name, std::string content) {
+    return LoadCase{name, Setup::Content, std::move(content), Outcome::Ignored};
+}
+// No "mdPwd" (or null root); timing part as given.
+LoadCase NoPwd(const char* name, std::string content, int use = 0, int rest = 0,
+               bool started = false) {
+    return LoadCase{name, Setup::Content, std::move(content), Outcome::Applied, false, "",
+                    use, rest, started};
+}
+LoadCase Pwd(const char* name, std::string content, std::string digest, int use = 0,
+             int rest = 0, bool started = false) {
+    return LoadCase{name, Setup::Content, std::move(content), Outcome::Applied, true,
+                    std::move(digest), use, rest, started};
+}
+
+LoadCase HeldForReading(LoadCase c) {
+    c.setup = Setup::HeldForReading;
+    return c;
+}
+
+std::string Nested(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+std::vector<LoadCase> Cases() {
+    const std::string valid = "{\"mdPwd\": \"abc\", \"timeEnabled\": true, \"timeUse\": 2}";
+    std::string deepObjects;
+    for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
+    return {
+        // The file itself.
+        Hint("nothing at the path", Setup::Nothing),
+        Hint("folder at the path", Setup::Folder),
+        Hint("held open for writing", Setup::HeldForWriting, valid),
+        HeldForReading(Pwd("held open by a reader", valid, "abc", 120, 0, true)),
+        Hint("empty file", Setup::Content, ""),
+        Hint("first byte zero", Setup::Content, std::string("\0", 1) + valid),
+        Pwd("text ends at the first zero byte", valid + std::string("\0{{{", 4), "abc", 120, 0,
+            true),
+        // Parsing.
+        Ignored("not JSON", "{\"mdPwd\": "),
+        Ignored("not JSON, a word", "mdPwd=abc"),
+        Ignored("byte-order mark", "\xef\xbb\xbf" + valid),
+        Ignored("white space only", " \r\n\t "),
+        Pwd("comments and trailing text",
+            "// parental settings\n{/* digest */ \"mdPwd\": \"abc\", \"timeEnabled\": true,"
+            " \"timeUse\": 5} {\"mdPwd\": \"zzz\", garbage",
+            "abc", 300, 0, true),
+        Ignored("root array", "[" + valid + "]"),
+        Ignored("root string", "\"abc\""),
+        Ignored("root number", "42"),
+        Ignored("root true", "true"),
+        Ignored("root false", "false"),
+        Ignored("number beyond double range", "{\"mdPwd\": \"abc\", \"timeUse\": 1e400}"),
+        Ignored("100000 nested arrays", std::string(100000, '[')),
+        Ignored("100000 nested objects", deepObjects),
+        Ignored("nesting above the reader's limit", "{\"mdPwd\": \"abc\", \"x\": " + Nested(1200) + "}"),
+        Pwd("nesting below the reader's limit", "{\"mdPwd\": \"abc\", \"x\": " + Nested(990) + "}",
+            "abc"),
+        NoPwd("root null", "null"),
+        NoPwd("object without mdPwd", "{\"timeEnabled\": true, \"timeUse\": 1, \"timeRest\": 2}",
+              60, 120, true),
+        NoPwd("key names are case-sensitive", "{\"MdPwd\": \"abc\", \"TimeEnabled\": true}"),
+        // "mdPwd" of every JSON type, taken as it comes.
+        Pwd("mdPwd lowercase digest", "{\"mdPwd\": \"77d0519ffcd68b8a025ea278c4382220\"}",
+            "77d0519ffcd68b8a025ea278c4382220"),
+        Pwd("mdPwd uppercase, not folded", "{\"mdPwd\": \"77D0519FFCD68B8A025EA278C4382220\"}",
+            "77D0519FFCD68B8A025EA278C4382220"),
+        Pwd("mdPwd untrimmed", "{\"mdPwd\": \" abc \"}", " abc "),
+        Pwd("mdPwd empty string", "{\"mdPwd\": \"\"}", ""),
+        Pwd("mdPwd escapes and raw bytes", "{\"mdPwd\": \"\\u4e2d\xff\"}", "\xe4\xb8\xad\xff"),
+        Pwd("mdPwd true", "{\"mdPwd\": true}", "true"),
+        Pwd("mdPwd false", "{\"mdPwd\": false}", "false"),
+        Pwd("mdPwd number", "{\"mdPwd\": 480917}", ""),
+        Pwd("mdPwd fraction", "{\"mdPwd\": 4.5}", ""),
+        Pwd("mdPwd array", "{\"mdPwd\": [\"abc\"]}", ""),
+        Pwd("mdPwd object", "{\"mdPwd\": {\"a\": \"abc\"}}", ""),
+        Pwd("mdPwd null", "{\"mdPwd\": null}", ""),
+        Pwd("duplicate keys, the last counts",
+            "{\"mdPwd\": \"first\", \"timeEnabled\": false, \"timeUse\": 1, \"mdPwd\": \"second\","
+            " \"timeEnabled\": true, \"timeUse\": 2}",
+            "second", 120, 0, true),
+        // "timeEnabled" by the truth conversion.
+        NoPwd("timeEnabled \"false\" is true", "{\"timeEnabled\": \"false\", \"timeUse\": 1, \"timeRest\": 2}",
+              60, 120, true),
+        NoPwd("timeEnabled 1", "{\"timeEnabled\": 1, \"timeUse\": 1}", 60, 0, true),
+        NoPwd("timeEnabled [0]", "{\"timeEnabled\": [0], \"timeUse\": 1}", 60, 0, true),
+        NoPwd("timeEnabled 0", "{\"timeEnabled\": 0, \"timeUse\": 1, \"timeRest\": 2}"),
+        NoPwd("timeEnabled 0.0", "{\"timeEnabled\": 0.0, \"timeUse\": 1, \"timeRest\": 2}"),
+        NoPwd("timeEnabled false", "{\"timeEnabled\": false, \"timeUse\": 1, \"timeRest\": 2}"),
+        NoPwd("timeEnabled null", "{\"timeEnabled\": null, \"timeUse\": 1, \"timeRest\": 2}"),
+        NoPwd("timeEnabled \"\"", "{\"timeEnabled\": \"\", \"timeUse\": 1, \"timeRest\": 2}"),
+        NoPwd("timeEnabled {}", "{\"timeEnabled\": {}, \"timeUse\": 1, \"timeRest\": 2}"),
+        NoPwd("timeEnabled absent", "{\"timeUse\": 1, \"timeRest\": 2}"),
+        // "timeUse" and "timeRest" by the number conversion, in minutes.
+        NoPwd("timeUse \"30\"", "{\"timeEnabled\": true, \"timeUse\": \"30\"}", 0, 0, true),
+        NoPwd("timeUse 30.9", "{\"timeEnabled\": true, \"timeUse\": 30.9}", 1800, 0, true),
+        NoPwd("timeUse -2.5", "{\"timeEnabled\": true, \"timeUse\": -2.5}", -120, 0, true),
+        NoPwd("timeUse true", "{\"timeEnabled\": true, \"timeUse\": true}", 60, 0, true),
+        NoPwd("timeUse 0", "{\"timeEnabled\": true, \"timeUse\": 0}", 0, 0, true),
+        NoPwd("timeUse null", "{\"timeEnabled\": true, \"timeUse\": null}", 0, 0, true),
+        NoPwd("timeUse 1e1", "{\"timeEnabled\": true, \"timeUse\": 1e1, \"timeRest\": -0.9}", 600, 0, true),
+        NoPwd("timeEnabled without timeUse", "{\"timeEnabled\": true, \"timeRest\": 4}", 0, 240),
+        // Out of range: minutes clamp to 32 bits, and so do their seconds.
+        NoPwd("largest minutes that fit", "{\"timeEnabled\": true, \"timeUse\": 35791394, \"timeRest\": -35791394}",
+              2147483640, -2147483640, true),
+        NoPwd("seconds beyond 32 bits", "{\"timeEnabled\": true, \"timeUse\": 35791395, \"timeRest\": -35791395}",
+              INT32_MAX, INT32_MIN, true),
+        NoPwd("minutes beyond 32 bits", "{\"timeEnabled\": true, \"timeUse\": 9223372036854775807,"
+              " \"timeRest\": -99999999999}", INT32_MAX, INT32_MIN, true),
+        NoPwd("minutes beyond 64 bits", "{\"timeEnabled\": true, \"timeUse\": 1e300, \"timeRest\": -1e300}",
+              INT32_MAX, INT32_MIN, true),
+    };
+}
+
+const char* ScopeName(SettingsScope scope) {
+    switch (scope) {
+    case SettingsScope::All: return "All";
+    case SettingsScope::Password: return "Password";
+    case SettingsScope::Timing: return "Timing";
+    }
+    return "?";
+}
+
+// RAII handle on the settings file held by "another program".
+class HeldFile {
+public:
+    HeldFile(DWORD access, DWORD share)
+        : m_handle(CreateFileW(KidSettingsFile().c_str(), access, share, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() {
+        if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
+    }
+    bool Valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle;
+};
+
+struct Observed {
+    std::string digest;
+    std::wstring label;
+    int use;
+    int rest;
+    bool timer0;
+    bool timer1;
+    bool useShown;
+};
+
+class KidSettingsLoadTest : public desktop_testing::DesktopFrameTest {
+protected:
+    void SetUp() override {
+        DesktopFrameTest::SetUp();
+        Open();
+    }
+
+    std::wstring HintText() const { return frame->ChineseUi() ? kHintChinese : kHintEnglish; }
+
+    // A known state: baseline settings loaded, timer 0 stopped, timer 1 running (with an
+    // interval no test waits for), the use container hidden, a label no load writes.
+    void Prepare() {
+        RemoveKidSettings();
+        WriteKidSettings(kBaselineSettings);
+        frame->LoadKidSettings(SettingsScope::All);
+        ASSERT_EQ(frame->PwdDigest(), kBaselineDigest);
+        ASSERT_EQ(frame->UseSecondsLeft(), kBaselineUse);
+        ASSERT_EQ(frame->RestSecondsLeft(), kBaselineRest);
+        KillTimer(hwnd, a::kUseTimerId);
+        SetTimer(hwnd, a::kRestTimerId, 600000, nullptr);
+        Control(L"lblError")->SetText(kSentinel);
+        Control(L"lytUseTimer")->SetVisible(false);
+    }
+
+    // Reads the state; stops both timers on the way (KillTimer tells whether one ran).
+    Observed Observe() {
+        Observed o;
+        o.digest = frame->PwdDigest();
+        o.label = Text(L"lblError");
+        o.use = frame->UseSecondsLeft();
+        o.rest = frame->RestSecondsLeft();
+        o.timer0 = KillTimer(hwnd, a::kUseTimerId) != 0;
+        o.timer1 = KillTimer(hwnd, a::kRestTimerId) != 0;
+        o.useShown = Visible(L"lytUseTimer");
+        return o;
+    }
+
+    void Run(const LoadCase& c, SettingsScope scope) {
+        SCOPED_TRACE(std::string(c.name) + ", scope " + ScopeName(scope));
+        Prepare();
+        if (HasFatalFailure()) return;
+        RemoveKidSettings();
+        if (c.setup == Setup::Folder) {
+            const std::wstring folder = KidSettingsFile();
+            ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+        } else if (c.setup != Setup::Nothing) {
+            WriteKidSettings(c.content);
+        }
+        if (c.setup == Setup::HeldForWriting) {
+            // The way a writer typically opens it: others may read and write too.
+            HeldFile writer(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+            ASSERT_TRUE(writer.Valid());
+            frame->LoadKidSettings(scope);
+        } else if (c.setup == Setup::HeldForReading) {
+            HeldFile reader(GENERIC_READ, FILE_SHARE_READ);
+            ASSERT_TRUE(reader.Valid());
+            frame->LoadKidSettings(scope);
+        } else {
+            frame->LoadKidSettings(scope);
+        }
+        const Observed o = Observe();
+
+        const bool pwdScope = scope != SettingsScope::Timing;
+        const bool timingScope = scope != SettingsScope::Password;
+        const bool applied = c.outcome == Outcome::Applied;
+
+        std::string digest = kBaselineDigest;
+        if (pwdScope) digest = applied && c.hasPwd ? c.digest : a::kDefaultPwdDigest;
+        std::wstring label = kSentinel;
+        if (c.outcome == Outcome::Hint) label = HintText();
+        if (applied && pwdScope) label = c.hasPwd ? L"" : HintText();
+        const bool timingApplied = applied && timingScope;
+        const bool started = timingApplied && c.useStarted;
+
+        EXPECT_EQ(o.digest, digest);
+        EXPECT_EQ(o.label, label);
+        EXPECT_EQ(o.use, timingApplied ? c.use : kBaselineUse);
+        EXPECT_EQ(o.rest, timingApplied ? c.rest : kBaselineRest);
+        EXPECT_EQ(o.timer0, started) << "use timer running";
+        EXPECT_EQ(o.timer1, !started) << "rest timer running";
+        EXPECT_EQ(o.useShown, started) << "lytUseTimer shown";
+
+        // The loader only reads: what was at the path is still there, unchanged.
+        if (c.setup == Setup::Nothing) {
+            EXPECT_FALSE(testing_support::FileExists(KidSettingsFile()));
+        } else if (c.setup != Setup::Folder) {
+            EXPECT_EQ(testing_support::ReadFileBytes(KidSettingsFile()), c.content);
+        }
+    }
+};
+
+TEST_F(KidSettingsLoadTest, TimersCanBeObserved) {
+    // The observation relies on KillTimer telling a running timer from a missing one.
+    SetTimer(hwnd, a::kUseTimerId, 600000, nullptr);
+    EXPECT_NE(KillTimer(hwnd, a::kUseTimerId), 0);
+    EXPECT_EQ(KillTimer(hwnd, a::kUseTimerId), 0);
+}
+
+TEST_F(KidSettingsLoadTest, PathIsInTheLocalApplicationDataFolder) {
+    EXPECT_EQ(a::KidSettingsPath(), KidSettingsFile());
+}
+
+TEST_F(KidSettingsLoadTest, EveryCaseInScopeAll) {
+    for (const auto& c : Cases()) Run(c, SettingsScope::All);
+}
+
+TEST_F(KidSettingsLoadTest, EveryCaseInScopePassword) {
+    for (const auto& c : Cases()) Run(c, SettingsScope::Password);
+}
+
+TEST_F(KidSettingsLoadTest, EveryCaseInScopeTiming) {
+    for (const auto& c : Cases()) Run(c, SettingsScope::Timing);
+}
+
+// A load that finds timing off ends a use countdown that is running; one that cannot read
+// the settings, or finds timing on without "timeUse", leaves it running.
+TEST_F(KidSettingsLoadTest, RunningUseCountdownAfterATimingLoad) {
+    const struct {
+        const char* name;
+        Setup setup;
+        const char* content;
+        bool keepsRunning;
+    } cases[] = {
+        {"root null", Setup::Content, "null", false},
+        {"timeEnabled absent", Setup::Content, "{\"timeUse\": 5}", false},
+        {"timeEnabled false", Setup::Content, "{\"timeEnabled\": false, \"timeUse\": 5}", false},
+        {"timing on without timeUse", Setup::Content, "{\"timeEnabled\": true, \"timeRest\": 5}", true},
+        {"nothing at the path", Setup::Nothing, "", true},
+        {"not JSON", Setup::Content, "{", true},
+        {"root array", Setup::Content, "[]", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoveKidSettings();
+        if (c.setup == Setup::Content) WriteKidSettings(c.content);
+        SetTimer(hwnd, a::kUseTimerId, 600000, nullptr);
+        Control(L"lytUseTimer")->SetVisible(true);
+        frame->LoadKidSettings(SettingsScope::Timing);
+        EXPECT_EQ(KillTimer(hwnd, a::kUseTimerId) != 0, c.keepsRunning);
+        EXPECT_EQ(Visible(L"lytUseTimer"), c.keepsRunning);
+    }
+}
+
+// The started countdown is a real window timer of the frame: its ticks arrive.
+TEST_F(KidSettingsLoadTest, StartedUseCountdownTicks) {
+    WriteKidSettings("{\"timeEnabled\": true, \"timeUse\": 1, \"timeRest\": 1}");
+    frame->LoadKidSettings(SettingsScope::Timing);
+    ASSERT_EQ(frame->UseSecondsLeft(), 60);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return frame->UseSecondsLeft() < 60; }, 5000));
+    EXPECT_EQ(Text(L"lblUseTimer"), L"00:59");
+}
+
+}  // namespace
