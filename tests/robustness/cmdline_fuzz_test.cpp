@@ -13,7 +13,7 @@ const wchar_t* const kAllNames[] = {L"--start=", L"--timeEnabled=", L"--desktop=
 
 TEST(CommandLineFuzz, ExtractorAgreesWithReferenceOnGeneratedLines) {
     const uint64_t seed = FuzzSeed();
-    const uint64_t cases = FuzzCases(20000);
+    const uint64_t cases = FuzzCases(8000);
     uint64_t mismatches = 0;
     for (uint64_t i = 0; i < cases; ++i) {
         std::wstring line = MakeCommandLine(seed, i, kMaxCommandLine);

@@ -255,7 +255,11 @@ SettingsFileCase MakeSettingsCase(uint64_t seed, uint64_t index, size_t maxLarge
     const auto& mutations = Mutations();
     size_t count = rng.Chance(70) ? 1 : rng.Between(2, 3);
     for (size_t i = 0; i < count; ++i) {
-        const Mutation& mutation = mutations[rng.Below(mutations.size())];
+        // Value-level damage keeps the file valid JSON, so that the conversions are reached
+        // as often as the parser's failures.
+        static const size_t valueLevel[] = {6, 7, 10};
+        const Mutation& mutation =
+            mutations[rng.Chance(40) ? rng.Pick(valueLevel) : rng.Below(mutations.size())];
         mutation.apply(result.bytes, rng, maxLargeBytes);
         result.kind += (i ? "+" : "") + std::string(mutation.name);
     }

@@ -1,0 +1,47 @@
+// Real Tamsel.exe and Warvel.exe runs for the robustness tests: test install folders, the
+// shell's windows, and the state a run leaves behind.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace robustness {
+
+// <temp>\tamsel-tests\<name>\Tamsel\ with Tamsel.exe, DuiLib.dll and a copy of the shipped
+// skin; with `guardian`, also the maker-signed Warvel.exe, and a maker-signed browser
+// stand-in as ..\Zelvo.exe.
+struct Install {
+    std::wstring root;  // the parent folder (where Zelvo.exe lies)
+    std::wstring dir;   // the program folder
+    std::wstring Tamsel() const { return dir + L"\\Tamsel.exe"; }
+    std::wstring Skin() const { return dir + L"\\skin"; }
+};
+Install MakeInstall(const std::wstring& name, bool guardian);
+bool CopyTree(const std::wstring& from, const std::wstring& to);
+
+// "Shell_TrayWnd", waiting a moment for Wine's explorer to bring it up.
+HWND Taskbar();
+// "Progman" > "SHELLDLL_DefView" > "SysListView32".
+HWND IconView();
+bool IsShown(HWND window);
+void SetShown(HWND window, bool shown);
+
+// The "Zelvo/TamselDesktop" window of process `pid`, or null.
+HWND DesktopWindowOf(DWORD pid);
+// Top-level windows that belong to process `pid`.
+std::vector<HWND> WindowsOf(DWORD pid);
+bool NamedMutexExists(const wchar_t* name);
+
+// Waits for the process to end while pumping this thread's messages (a started program
+// may send messages to windows of the test); its exit code or STILL_ACTIVE.
+DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs);
+
+// Ends every Tamsel.exe, Warvel.exe and Zelvo.exe and shows the taskbar: the state a test
+// leaves behind whatever happened.
+void EndProgramsAndShowTaskbar();
+
+}  // namespace robustness
