@@ -59,8 +59,11 @@ void DesktopFrame::LoadKidSettings(SettingsScope scope) {
             m_useSecondsLeft = 0;
             m_restSecondsLeft = 0;
             if (!settings.isObject() || !settings.isMember("timeEnabled") ||
-                !JsonToTruth(settings["timeEnabled"]))
+                !JsonToTruth(settings["timeEnabled"])) {
+                // Timing is off: a use countdown still running would otherwise start a rest.
+                StopUseCountdown();
                 return;
+            }
             if (settings.isMember("timeUse")) {
                 m_useSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeUse"]));
                 if (HWND window = GetHWND()) {

@@ -32,7 +32,7 @@ const char kBaselineSettings[] =
 constexpr int kBaselineUse = 420;
 constexpr int kBaselineRest = 180;
 
-enum class Setup {
+enum class FileState {
     Content,         // the file holds `content`
     Nothing,         // nothing at the path
     Folder,          // "Kid Settings" is a folder
@@ -48,7 +48,7 @@ enum class Outcome {
 
 struct LoadCase {
     const char* name;
-    Setup setup;
+    FileState setup;
     std::string content;
     Outcome outcome;
     // Applied only:
@@ -59,27 +59,27 @@ struct LoadCase {
     bool useStarted = false;  // timer 0 started, timer 1 killed, "lytUseTimer" shown
 };
 
-LoadCase Hint(const char* name, Setup setup, std::string content = {}) {
-    LoadCase c{name, setup, std::move(content), Outcome::Hint};
-    return c;
+LoadCase Hint(const char* name, FileState setup, std::string content = {}) {
+    return LoadCase{name, setup, std::move(content), Outcome::Hint, false, "", 0, 0, false};
 }
 LoadCase Ignored(const char* name, std::string content) {
-    return LoadCase{name, Setup::Content, std::move(content), Outcome::Ignored};
+    return LoadCase{name, FileState::Content, std::move(content), Outcome::Ignored, false, "", 0, 0,
+                    false};
 }
 // No "mdPwd" (or null root); timing part as given.
 LoadCase NoPwd(const char* name, std::string content, int use = 0, int rest = 0,
                bool started = false) {
-    return LoadCase{name, Setup::Content, std::move(content), Outcome::Applied, false, "",
+    return LoadCase{name, FileState::Content, std::move(content), Outcome::Applied, false, "",
                     use, rest, started};
 }
 LoadCase Pwd(const char* name, std::string content, std::string digest, int use = 0,
              int rest = 0, bool started = false) {
-    return LoadCase{name, Setup::Content, std::move(content), Outcome::Applied, true,
+    return LoadCase{name, FileState::Content, std::move(content), Outcome::Applied, true,
                     std::move(digest), use, rest, started};
 }
 
 LoadCase HeldForReading(LoadCase c) {
-    c.setup = Setup::HeldForReading;
+    c.setup = FileState::HeldForReading;
     return c;
 }
 
@@ -91,12 +91,12 @@ std::vector<LoadCase> Cases() {
     for (int i = 0; i < 100000; ++i) deepObjects += "{\"a\":";
     return {
         // The file itself.
-        Hint("nothing at the path", Setup::Nothing),
-        Hint("folder at the path", Setup::Folder),
-        Hint("held open for writing", Setup::HeldForWriting, valid),
+        Hint("nothing at the path", FileState::Nothing),
+        Hint("folder at the path", FileState::Folder),
+        Hint("held open for writing", FileState::HeldForWriting, valid),
         HeldForReading(Pwd("held open by a reader", valid, "abc", 120, 0, true)),
-        Hint("empty file", Setup::Content, ""),
-        Hint("first byte zero", Setup::Content, std::string("\0", 1) + valid),
+        Hint("empty file", FileState::Content, ""),
+        Hint("first byte zero", FileState::Content, std::string("\0", 1) + valid),
         Pwd("text ends at the first zero byte", valid + std::string("\0{{{", 4), "abc", 120, 0,
             true),
         // Parsing.
@@ -251,18 +251,18 @@ protected:
         Prepare();
         if (HasFatalFailure()) return;
         RemoveKidSettings();
-        if (c.setup == Setup::Folder) {
+        if (c.setup == FileState::Folder) {
             const std::wstring folder = KidSettingsFile();
             ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
-        } else if (c.setup != Setup::Nothing) {
+        } else if (c.setup != FileState::Nothing) {
             WriteKidSettings(c.content);
         }
-        if (c.setup == Setup::HeldForWriting) {
+        if (c.setup == FileState::HeldForWriting) {
             // The way a writer typically opens it: others may read and write too.
             HeldFile writer(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
             ASSERT_TRUE(writer.Valid());
             frame->LoadKidSettings(scope);
-        } else if (c.setup == Setup::HeldForReading) {
+        } else if (c.setup == FileState::HeldForReading) {
             HeldFile reader(GENERIC_READ, FILE_SHARE_READ);
             ASSERT_TRUE(reader.Valid());
             frame->LoadKidSettings(scope);
@@ -292,9 +292,9 @@ protected:
         EXPECT_EQ(o.useShown, started) << "lytUseTimer shown";
 
         // The loader only reads: what was at the path is still there, unchanged.
-        if (c.setup == Setup::Nothing) {
+        if (c.setup == FileState::Nothing) {
             EXPECT_FALSE(testing_support::FileExists(KidSettingsFile()));
-        } else if (c.setup != Setup::Folder) {
+        } else if (c.setup != FileState::Folder) {
             EXPECT_EQ(testing_support::ReadFileBytes(KidSettingsFile()), c.content);
         }
     }
@@ -328,22 +328,22 @@ TEST_F(KidSettingsLoadTest, EveryCaseInScopeTiming) {
 TEST_F(KidSettingsLoadTest, RunningUseCountdownAfterATimingLoad) {
     const struct {
         const char* name;
-        Setup setup;
+        FileState setup;
         const char* content;
         bool keepsRunning;
     } cases[] = {
-        {"root null", Setup::Content, "null", false},
-        {"timeEnabled absent", Setup::Content, "{\"timeUse\": 5}", false},
-        {"timeEnabled false", Setup::Content, "{\"timeEnabled\": false, \"timeUse\": 5}", false},
-        {"timing on without timeUse", Setup::Content, "{\"timeEnabled\": true, \"timeRest\": 5}", true},
-        {"nothing at the path", Setup::Nothing, "", true},
-        {"not JSON", Setup::Content, "{", true},
-        {"root array", Setup::Content, "[]", true},
+        {"root null", FileState::Content, "null", false},
+        {"timeEnabled absent", FileState::Content, "{\"timeUse\": 5}", false},
+        {"timeEnabled false", FileState::Content, "{\"timeEnabled\": false, \"timeUse\": 5}", false},
+        {"timing on without timeUse", FileState::Content, "{\"timeEnabled\": true, \"timeRest\": 5}", true},
+        {"nothing at the path", FileState::Nothing, "", true},
+        {"not JSON", FileState::Content, "{", true},
+        {"root array", FileState::Content, "[]", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RemoveKidSettings();
-        if (c.setup == Setup::Content) WriteKidSettings(c.content);
+        if (c.setup == FileState::Content) WriteKidSettings(c.content);
         SetTimer(hwnd, a::kUseTimerId, 600000, nullptr);
         Control(L"lytUseTimer")->SetVisible(true);
         frame->LoadKidSettings(SettingsScope::Timing);

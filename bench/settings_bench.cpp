@@ -1,0 +1,159 @@
+// Times DesktopFrame::LoadKidSettings(Password), the load before every password check, on
+// a real frame with a typical, a 1 MB and a 10 MB settings file (median of repeated runs),
+// and the two steps it is made of: reading the file and parsing it.
+// Prints a table and "RESULT <key> <value>" lines for scripts/bench.sh. The settings file
+// of the prefix is put back as it was found.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "desktop_frame.h"
+#include "kid_settings.h"
+
+namespace {
+
+LARGE_INTEGER g_frequency;
+
+double NowMs() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) * 1000.0 / double(g_frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool WriteSettings(const std::wstring& path, const std::string& bytes) {
+    SHCreateDirectoryExW(nullptr, path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+const char kTypicalSettings[] =
+    R"({"mdPwd":"77d0519ffcd68b8a025ea278c4382220","timeEnabled":true,"timeUse":30,"timeRest":10})";
+
+// About `bytes` bytes: the four keys plus the kind of bulk a browser may keep beside them.
+std::string BigSettings(size_t bytes) {
+    std::string text =
+        R"({"mdPwd":"77d0519ffcd68b8a025ea278c4382220","timeEnabled":true,"timeUse":30,"timeRest":10,"history":[)";
+    char record[160];
+    for (int i = 0; text.size() + 200 < bytes; ++i) {
+        snprintf(record, sizeof record,
+                 R"(%s{"url":"https://example.org/kids/page/%08d","title":"Page %d","visits":%d})",
+                 i ? "," : "", i, i, i % 97);
+        text += record;
+    }
+    text += "]}";
+    return text;
+}
+
+template <typename Fn>
+double MedianMs(int runs, Fn&& fn) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double start = NowMs();
+        fn();
+        times.push_back(NowMs() - start);
+    }
+    return Median(times);
+}
+
+void PrintResult(const std::string& key, double value) {
+    printf("RESULT %s %.4f\n", key.c_str(), value);
+}
+
+bool UseSkinBesideTheProgram() {
+    const DuiLib::CStdString base = DuiLib::CPaintManagerUI::GetInstancePath();
+    for (const wchar_t* name : {L"skin", L"test-skin"}) {
+        const DuiLib::CStdString folder = base + name;
+        if (GetFileAttributesW((folder + L"\\xml\\desktopframe.xml").GetData()) != INVALID_FILE_ATTRIBUTES) {
+            DuiLib::CPaintManagerUI::SetResourcePath(folder.GetData());
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int wmain() {
+    QueryPerformanceFrequency(&g_frequency);
+    DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    if (!UseSkinBesideTheProgram()) {
+        fprintf(stderr, "settings_bench: no skin\\xml\\desktopframe.xml beside the program\n");
+        return 1;
+    }
+
+    const std::wstring path = a::KidSettingsPath();
+    const bool hadFile = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const std::string original = hadFile ? a::ReadKidSettingsFile(path) : std::string();
+    WriteSettings(path, kTypicalSettings);
+
+    auto* frame = new a::DesktopFrame;
+    const HWND hwnd = frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", DuiLib::kWindowDesktop);
+    if (!hwnd) {
+        fprintf(stderr, "settings_bench: cannot create the frame\n");
+        delete frame;
+        return 1;
+    }
+
+    struct Case {
+        const char* key;
+        size_t bytes;
+        int runs;
+    };
+    const Case cases[] = {{"typical", 0, 101}, {"1mb", 1u << 20, 21}, {"10mb", 10u << 20, 7}};
+    int status = 0;
+    printf("%-8s %12s %14s %12s %12s\n", "file", "bytes", "load (ms)", "read (ms)", "parse (ms)");
+    for (const Case& c : cases) {
+        const std::string text = c.bytes ? BigSettings(c.bytes) : std::string(kTypicalSettings);
+        if (!WriteSettings(path, text)) {
+            fprintf(stderr, "settings_bench: cannot write %ls\n", path.c_str());
+            status = 1;
+            break;
+        }
+        const double loadMs = MedianMs(c.runs, [&] { frame->LoadKidSettings(a::SettingsScope::Password); });
+        if (frame->PwdDigest() != "77d0519ffcd68b8a025ea278c4382220") {
+            fprintf(stderr, "settings_bench: %s: the load did not take the digest\n", c.key);
+            status = 1;
+        }
+        std::string content;
+        const double readMs = MedianMs(c.runs, [&] { content = a::ReadKidSettingsFile(path); });
+        const double parseMs = MedianMs(c.runs, [&] {
+            Json::Value root;
+            a::ParseKidSettings(content, &root);
+        });
+        printf("%-8s %12zu %14.3f %12.3f %12.3f\n", c.key, text.size(), loadMs, readMs, parseMs);
+        const std::string key = std::string("settings.") + c.key;
+        PrintResult(key + ".load_ms", loadMs);
+        PrintResult(key + ".read_ms", readMs);
+        PrintResult(key + ".parse_ms", parseMs);
+        PrintResult(key + ".bytes", double(text.size()));
+    }
+
+    if (hadFile)
+        WriteSettings(path, original);
+    else
+        DeleteFileW(path.c_str());
+
+    frame->Close(IDCLOSE);  // the library deletes the frame after its final message
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return status;
+}
