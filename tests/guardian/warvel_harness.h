@@ -1,0 +1,100 @@
+// Running Warvel.exe against real windows, processes and injected keys under Wine.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace warvel_harness {
+
+std::wstring WarvelPath();
+
+// Starts `arguments` as the whole command line of Warvel.exe (no program path in it),
+// optionally on another desktop of the window station.
+testing_support::Process StartWarvelBare(const std::wstring& arguments, const wchar_t* desktop = nullptr);
+
+// fake_shell.exe with its options; terminated when the object goes.
+class FakeShell {
+public:
+    explicit FakeShell(const std::wstring& options = L"");
+    ~FakeShell();
+    bool Ready() const { return m_ready; }
+
+private:
+    testing_support::Process m_process;
+    bool m_ready = false;
+};
+
+// Independent of the guardian's own look-up: "Progman" > "SHELLDLL_DefView" > "SysListView32".
+HWND IconView();
+// The taskbar, waiting a moment for Wine's explorer to bring it up.
+HWND Taskbar();
+// Every "SysListView32" below a top-level window of `topClass`, at any depth.
+std::vector<HWND> ListViewsBelow(const wchar_t* topClass);
+
+// The window's own WS_VISIBLE flag (its parents do not count).
+bool IsShown(HWND window);
+// Shows (without activating) or hides a window of any process.
+void SetShown(HWND window, bool shown);
+
+// True while a guardian holds the "ZelvoWarvel" mutex.
+bool GuardMutexExists();
+
+// Kid desktop stand-ins: copies of standin.exe named Tamsel.exe, running hidden.
+class KidDesktopStandIns {
+public:
+    explicit KidDesktopStandIns(int count);
+    ~KidDesktopStandIns();
+    int Running() const;
+
+private:
+    std::vector<testing_support::Process> m_processes;
+};
+
+// One key event for SendInput.
+INPUT Key(WORD virtualKey, bool release);
+void Inject(const std::vector<INPUT>& events);
+// Ctrl+Alt+K, pressed and released.
+void PressHotKey();
+// Presses Ctrl+Alt+K until the guardian ends (its hot key is registered a moment after
+// it starts); its exit code, or STILL_ACTIVE when it kept running.
+DWORD EndWithHotKey(testing_support::Process& guardian, DWORD timeoutMs = 10000);
+
+// A focused top-level window of the test that records the keys it receives.
+class KeyTarget {
+public:
+    struct Received {
+        UINT message;
+        WORD virtualKey;
+    };
+
+    KeyTarget();
+    ~KeyTarget();
+    // Injects `events` into the focused target, then a sentinel key, and returns what the
+    // window received before the sentinel (nothing when the sentinel never arrived).
+    std::vector<Received> Type(const std::vector<INPUT>& events);
+    // WM_CLOSE requests (Alt+F4 through the default window procedure) since the last Type.
+    int CloseRequests() const { return m_closeRequests; }
+    bool Focused() const;
+
+private:
+    bool TakeFocus();
+    static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    HWND m_window = nullptr;
+    std::vector<Received> m_received;
+    int m_closeRequests = 0;
+};
+
+// True when `received` has `message` for `virtualKey`.
+bool Has(const std::vector<KeyTarget::Received>& received, UINT message, WORD virtualKey);
+// True when the window saw a press (WM_KEYDOWN or WM_SYSKEYDOWN) of `virtualKey`.
+bool HasPress(const std::vector<KeyTarget::Received>& received, WORD virtualKey);
+bool HasRelease(const std::vector<KeyTarget::Received>& received, WORD virtualKey);
+
+// Waits until a press of F1 no longer reaches `target`: the guardian's hook is in place.
+bool WaitUntilKeysBlocked(KeyTarget& target, DWORD timeoutMs = 10000);
+
+}  // namespace warvel_harness
