@@ -15,6 +15,7 @@ namespace DuiLib {
 class CControlUI;
 class CPaintManagerUI;
 struct PaintManagerState;
+struct ControlData;
 
 // ---------------------------------------------------------------------------
 // Wide string. All memory is allocated and freed inside the DLL.
@@ -133,6 +134,7 @@ public:
     virtual void DoEvent(UINT uMsg, WPARAM wParam, LPARAM lParam);
     virtual SIZE EstimateSize(SIZE available);
     virtual bool IsFocusable() const;
+    ControlData* Data() const;
 
 protected:
     struct ControlData* m_data;
@@ -149,6 +151,7 @@ public:
     CButtonUI();
     const wchar_t* GetClass() const override;
     bool IsFocusable() const override;
+    bool Activate() override;
     void DoEvent(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void DoPaint(HDC hdc, const RECT& rcPaint) override;
 };
@@ -185,6 +188,7 @@ public:
     CControlUI* GetItemAt(int index) const;
 
     void SetVisible(bool visible) override;
+    void SetPos(const RECT& rc) override;  // children stacked on each other
     void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
     void DoPaint(HDC hdc, const RECT& rcPaint) override;
     CControlUI* FindControlAt(POINT pt) override;
@@ -323,6 +327,9 @@ public:
     virtual LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
     virtual CStdString GetInstancePath();
     virtual HICON GetIcon();
+
+    // Offers Enter and Escape to OnDefaultKey and moves the focus on Tab.
+    bool MessageLoopProcess(MSG* msg) override;
 
     // Hands clicks on to OnClick.
     void Notify(TNotifyUI& msg) override;

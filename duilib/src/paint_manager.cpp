@@ -1,0 +1,250 @@
+// CPaintManagerUI: paths, the message loop, the control tree of one window, focus,
+// notifications, tooltips and double-buffered painting.
+#include "internal.h"
+
+#include <commctrl.h>
+
+#include <functional>
+#include <vector>
+
+namespace DuiLib {
+
+bool g_keyOfferedByLoop = false;
+
+namespace {
+
+HINSTANCE g_instance = nullptr;
+std::wstring g_resourcePath;
+
+CControlUI* FindByName(CControlUI* control, const wchar_t* name) {
+    if (!control) return nullptr;
+    if (control->Data()->name == name) return control;
+    if (auto* container = dynamic_cast<CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i)
+            if (CControlUI* found = FindByName(container->GetItemAt(i), name)) return found;
+    return nullptr;
+}
+
+void CollectFocusable(CControlUI* control, std::vector<CControlUI*>& out) {
+    if (!control || !control->Data()->visible) return;
+    if (control->IsFocusable() && control->IsEnabled()) out.push_back(control);
+    if (auto* container = dynamic_cast<CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i) CollectFocusable(container->GetItemAt(i), out);
+}
+
+// A control under another one (a rest overlay over the browser buttons) is not reachable.
+bool IsReachable(PaintManagerState* s, CControlUI* c) {
+    RECT rc = c->GetPos();
+    POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return s->root && s->root->FindControlAt(centre) == c;
+}
+
+}  // namespace
+
+CPaintManagerUI::CPaintManagerUI() : m_state(new PaintManagerState) {}
+
+CPaintManagerUI::~CPaintManagerUI() {
+    DetachRoot(this);
+    for (auto& font : m_state->fonts)
+        if (font.second) DeleteObject(font.second);
+    for (auto& image : m_state->images)
+        if (image.second.bitmap) DeleteObject(image.second.bitmap);
+    if (m_state->toolTip && IsWindow(m_state->toolTip)) DestroyWindow(m_state->toolTip);
+    delete m_state;
+}
+
+void CPaintManagerUI::SetInstance(HINSTANCE instance) { g_instance = instance; }
+HINSTANCE CPaintManagerUI::GetInstance() { return g_instance; }
+
+CStdString CPaintManagerUI::GetInstancePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD got = GetModuleFileNameW(g_instance, &path[0], static_cast<DWORD>(path.size()));
+        if (got == 0) return CStdString();
+        if (got < path.size()) {
+            path.resize(got);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    size_t slash = path.find_last_of(L"\\/");
+    path.resize(slash == std::wstring::npos ? 0 : slash + 1);
+    return CStdString(path.c_str());
+}
+
+void CPaintManagerUI::SetResourcePath(const wchar_t* path) { g_resourcePath = path ? path : L""; }
+CStdString CPaintManagerUI::GetResourcePath() { return CStdString(g_resourcePath.c_str()); }
+
+void CPaintManagerUI::MessageLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        CWindowWnd* window = nullptr;
+        if (msg.hwnd) {
+            HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+            if (root) window = static_cast<CWindowWnd*>(GetPropW(root, kWindowProp));
+        }
+        if (window && window->MessageLoopProcess(&msg)) {
+            g_keyOfferedByLoop = false;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        g_keyOfferedByLoop = false;
+    }
+}
+
+CControlUI* CPaintManagerUI::FindControl(const wchar_t* name) const {
+    if (!name || !*name) return nullptr;
+    return FindByName(m_state->root, name);
+}
+
+CControlUI* CPaintManagerUI::GetRoot() const { return m_state->root; }
+HWND CPaintManagerUI::GetPaintWindow() const { return m_state->hwnd; }
+PaintManagerState* CPaintManagerUI::State() const { return m_state; }
+
+// ---------------------------------------------------------------------------
+void SendNotify(CControlUI* sender, int type) {
+    CPaintManagerUI* manager = sender ? sender->GetManager() : nullptr;
+    if (!manager || !manager->State()->notifier) return;
+    TNotifyUI msg{};
+    msg.nType = type;
+    msg.pSender = sender;
+    msg.dwTimestamp = GetTickCount();
+    GetCursorPos(&msg.ptMouse);
+    if (manager->GetPaintWindow()) ScreenToClient(manager->GetPaintWindow(), &msg.ptMouse);
+    manager->State()->notifier->Notify(msg);
+}
+
+void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard) {
+    PaintManagerState* s = manager->State();
+    CControlUI* old = s->focus;
+    s->focus = control;
+    s->keyboardFocusShown = fromKeyboard;
+    if (old && old != control) old->Invalidate();
+    if (!control) return;
+    if (auto* edit = dynamic_cast<CEditUI*>(control)) {
+        HWND native = edit->GetNativeWindow();
+        if (native && GetFocus() != native) ::SetFocus(native);
+        if (native && fromKeyboard) SendMessageW(native, EM_SETSEL, 0, -1);
+    } else if (s->hwnd && GetFocus() != s->hwnd) {
+        ::SetFocus(s->hwnd);
+    }
+    control->Invalidate();
+}
+
+void MoveFocus(PaintManagerState* s, bool backwards) {
+    std::vector<CControlUI*> all, order;
+    CollectFocusable(s->root, all);
+    for (CControlUI* c : all)
+        if (c->IsVisible() && IsReachable(s, c)) order.push_back(c);
+    if (order.empty()) return;
+    int current = -1;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] == s->focus) current = static_cast<int>(i);
+    int count = static_cast<int>(order.size());
+    int next = current < 0 ? (backwards ? count - 1 : 0)
+                           : (current + (backwards ? count - 1 : 1)) % count;
+    SetFocusControl(order[next]->GetManager(), order[next], true);
+}
+
+void UpdateToolTip(PaintManagerState* s, CControlUI* control) {
+    if (!s->hwnd) return;
+    if (!s->toolTip) {
+        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
+        s->toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, s->hwnd, nullptr,
+                                     CPaintManagerUI::GetInstance(), nullptr);
+        if (!s->toolTip) return;
+        TOOLINFOW ti{};
+        ti.cbSize = TTTOOLINFOW_V2_SIZE;
+        ti.uFlags = TTF_SUBCLASS;
+        ti.hwnd = s->hwnd;
+        ti.uId = 1;
+        ti.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(s->toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+        SendMessageW(s->toolTip, TTM_SETMAXTIPWIDTH, 0, 480);
+        SendMessageW(s->toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont(s, L"Microsoft YaHei", 16, false)), FALSE);
+    }
+    s->tipOwner = control;
+    TOOLINFOW ti{};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = s->hwnd;
+    ti.uId = 1;
+    std::wstring text = control ? control->Data()->toolTip : L"";
+    ti.rect = control && !text.empty() ? control->GetPos() : RECT{0, 0, 0, 0};
+    ti.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(s->toolTip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(s->toolTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(s->toolTip, TTM_ACTIVATE, text.empty() ? FALSE : TRUE, 0);
+}
+
+void AttachRoot(CPaintManagerUI* manager, CControlUI* root) {
+    PaintManagerState* s = manager->State();
+    s->root = root;
+    if (!root) return;
+    root->SetManager(manager, nullptr);
+    RECT client{};
+    if (s->hwnd) GetClientRect(s->hwnd, &client);
+    root->SetPos(client);
+    SyncNativeWindows(root);
+    if (s->hwnd) InvalidateRect(s->hwnd, nullptr, FALSE);
+}
+
+void DetachRoot(CPaintManagerUI* manager) {
+    PaintManagerState* s = manager->State();
+    s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
+    delete s->root;
+    s->root = nullptr;
+}
+
+void PaintWindow(PaintManagerState* s) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(s->hwnd, &ps);
+    RECT rc = ps.rcPaint;
+    int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    if (width > 0 && height > 0) {
+        // Drawn off screen first so that a ticking countdown never flickers.
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        HBITMAP buffer = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC mem = CreateCompatibleDC(hdc);
+        if (buffer && mem) {
+            HGDIOBJ old = SelectObject(mem, buffer);
+            SetViewportOrgEx(mem, -rc.left, -rc.top, nullptr);
+            HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+            FillRect(mem, &rc, white);
+            if (s->root) s->root->DoPaint(mem, rc);
+            SetViewportOrgEx(mem, 0, 0, nullptr);
+            BitBlt(hdc, rc.left, rc.top, width, height, mem, 0, 0, SRCCOPY);
+            SelectObject(mem, old);
+        }
+        if (mem) DeleteDC(mem);
+        if (buffer) DeleteObject(buffer);
+    }
+    EndPaint(s->hwnd, &ps);
+}
+
+// Enter and Escape go to the window's OnDefaultKey first, unless the message loop has
+// already offered this very key; Tab moves the focus; Enter on a focused button clicks it.
+bool HandleWindowKey(PaintManagerState* s, WPARAM key) {
+    if (key == VK_TAB) {
+        MoveFocus(s, GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    if (key != VK_RETURN && key != VK_ESCAPE) return false;
+    if (!g_keyOfferedByLoop && s->owner) {
+        BOOL handled = FALSE;
+        if (s->owner->OnDefaultKey(key, 0, handled) == 0) return true;
+    }
+    if (key == VK_RETURN && s->focus && IsButton(s->focus)) return s->focus->Activate();
+    return false;
+}
+
+}  // namespace DuiLib

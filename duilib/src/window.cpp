@@ -1,0 +1,498 @@
+// CWindowWnd and CBaseWnd: the native window, its message routing and its lifetime.
+#include <windowsx.h>
+
+#include "internal.h"
+
+namespace DuiLib {
+
+struct BaseWndData {
+    std::wstring className = L"DuiLibWindow";
+};
+
+bool CWndShadow::Initialize(HINSTANCE) {
+    // The only window is borderless and full screen: there is no shadow to draw.
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+CWindowWnd::CWindowWnd() : m_hWnd(nullptr) {}
+
+CWindowWnd::~CWindowWnd() {}
+
+void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
+    if (!m_hWnd) return;
+    ::ShowWindow(m_hWnd, show ? (takeFocus ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE) : SW_HIDE);
+}
+
+bool CWindowWnd::MessageLoopProcess(MSG*) { return false; }
+
+HWND CWindowWnd::GetHWND() const { return m_hWnd; }
+CWindowWnd::operator HWND() const { return m_hWnd; }
+
+HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y, int cx,
+                        int cy) {
+    HINSTANCE instance = CPaintManagerUI::GetInstance();
+    if (!instance) instance = GetModuleHandleW(nullptr);
+    const wchar_t* className = GetWindowClassName();
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    if (!GetClassInfoExW(instance, className, &wc)) {
+        wc = WNDCLASSEXW{};
+        wc.cbSize = sizeof(wc);
+        wc.style = GetClassStyle();
+        wc.lpfnWndProc = WindowProc;
+        wc.hInstance = instance;
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = className;
+        if (!RegisterClassExW(&wc)) return nullptr;
+    }
+    return CreateWindowExW(exStyle, className, name ? name : L"", style, x, y, cx, cy, parent, nullptr, instance,
+                           this);
+}
+
+void CWindowWnd::Close(UINT ret) {
+    if (m_hWnd && IsWindow(m_hWnd)) PostMessageW(m_hWnd, WM_CLOSE, ret, 0);
+}
+
+const wchar_t* CWindowWnd::GetSuperClassName() const { return nullptr; }
+UINT CWindowWnd::GetClassStyle() const { return CS_DBLCLKS; }
+
+LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+}
+
+void CWindowWnd::OnFinalMessage(HWND) { delete this; }
+
+LRESULT CALLBACK CWindowWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    CWindowWnd* self = nullptr;
+    if (uMsg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        self = static_cast<CWindowWnd*>(cs->lpCreateParams);
+        self->m_hWnd = hWnd;
+        SetPropW(hWnd, kWindowProp, self);
+    } else {
+        self = static_cast<CWindowWnd*>(GetPropW(hWnd, kWindowProp));
+    }
+    if (!self) return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_NCDESTROY) {
+        LRESULT result = self->HandleMessage(uMsg, wParam, lParam);
+        RemovePropW(hWnd, kWindowProp);
+        self->m_hWnd = nullptr;
+        self->OnFinalMessage(hWnd);
+        return result;
+    }
+    return self->HandleMessage(uMsg, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------
+CBaseWnd::CBaseWnd() : m_base(new BaseWndData) {
+    PaintManagerState* s = m_PaintManager.State();
+    s->owner = this;
+    s->notifier = this;
+}
+
+CBaseWnd::~CBaseWnd() {
+    // The controls go before the window data; the native edits died with the window.
+    DetachRoot(&m_PaintManager);
+    delete m_base;
+}
+
+HWND CBaseWnd::CreateWnd(HWND parent, const wchar_t* title, const wchar_t* className, int windowType) {
+    if (className && *className) m_base->className = className;
+    std::wstring skinPath = CPaintManagerUI::GetResourcePath().GetData();
+    skinPath += GetSkinFile().GetData();
+    SkinWindowInfo info;
+    CControlUI* root = BuildSkin(skinPath, this, info);
+
+    DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+    DWORD exStyle = 0;
+    int cx = info.width > 0 ? info.width : 800;
+    int cy = info.height > 0 ? info.height : 600;
+    int x = (GetSystemMetrics(SM_CXSCREEN) - cx) / 2;
+    int y = (GetSystemMetrics(SM_CYSCREEN) - cy) / 2;
+    switch (windowType) {
+    case kWindowChild:
+        style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+        x = y = 0;
+        break;
+    case kWindowTool:
+        style |= WS_CAPTION | WS_SYSMENU;
+        exStyle = WS_EX_TOOLWINDOW;
+        break;
+    case kWindowDialog:
+        style |= WS_CAPTION | WS_SYSMENU;
+        exStyle = WS_EX_DLGMODALFRAME;
+        break;
+    case kWindowDesktop:
+        // Borderless over the whole screen, and no taskbar button.
+        exStyle = WS_EX_TOOLWINDOW;
+        x = y = 0;
+        cx = GetSystemMetrics(SM_CXSCREEN);
+        cy = GetSystemMetrics(SM_CYSCREEN);
+        break;
+    default:
+        break;
+    }
+    HWND hwnd = Create(parent, title, style, exStyle, x, y, cx, cy);
+    if (!hwnd) {
+        delete root;
+        return nullptr;
+    }
+    if (root) AttachRoot(&m_PaintManager, root);
+    Init();
+    InitWindow();
+    return hwnd;
+}
+
+void CBaseWnd::ShowWnd(bool show, bool takeFocus, UINT, int cx, int cy, int x, int y) {
+    if (!m_hWnd) return;
+    if (!show) {
+        ::ShowWindow(m_hWnd, SW_HIDE);
+        return;
+    }
+    RECT rc{};
+    GetWindowRect(m_hWnd, &rc);
+    UINT flags = SWP_SHOWWINDOW | SWP_NOZORDER;
+    if (cx == 0 && cy == 0) flags |= SWP_NOSIZE;
+    if (x == -1 && y == -1) flags |= SWP_NOMOVE;
+    if (!takeFocus) flags |= SWP_NOACTIVATE;
+    if (cx == 0) cx = rc.right - rc.left;
+    if (cy == 0) cy = rc.bottom - rc.top;
+    if (x == -1) x = rc.left;
+    if (y == -1) y = rc.top;
+    SetWindowPos(m_hWnd, nullptr, x, y, cx, cy, flags);
+    if (takeFocus) {
+        SetForegroundWindow(m_hWnd);
+        ::SetFocus(m_hWnd);
+    }
+}
+
+CStdString CBaseWnd::GetSkinFile() { return CStdString(); }
+void CBaseWnd::Init() {}
+void CBaseWnd::InitWindow() {}
+void CBaseWnd::LoadComBlock() {}
+
+LRESULT CBaseWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    m_PaintManager.State()->hwnd = m_hWnd;
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CBaseWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;  // DefWindowProc destroys the window
+    return 0;
+}
+
+LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    PaintManagerState* s = m_PaintManager.State();
+    s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
+    if (s->toolTip && IsWindow(s->toolTip)) DestroyWindow(s->toolTip);
+    s->toolTip = nullptr;
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CBaseWnd::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    CControlUI* root = m_PaintManager.GetRoot();
+    if (root) {
+        RECT client{};
+        GetClientRect(m_hWnd, &client);
+        RECT old = root->GetPos();
+        if (!EqualRect(&old, &client)) {
+            root->SetPos(client);
+            InvalidateRect(m_hWnd, nullptr, FALSE);
+        }
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CBaseWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    PaintManagerState* s = m_PaintManager.State();
+    if (s->focus && !IsEdit(s->focus)) s->focus->Invalidate();
+    bHandled = FALSE;
+    return 0;
+}
+
+// The window got the focus back (activation): hand it on to the focused edit.
+LRESULT CBaseWnd::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    PaintManagerState* s = m_PaintManager.State();
+    if (s->focus) {
+        if (auto* edit = dynamic_cast<CEditUI*>(s->focus)) {
+            if (edit->GetNativeWindow() && edit->IsVisible()) ::SetFocus(edit->GetNativeWindow());
+        } else {
+            s->focus->Invalidate();
+        }
+    }
+    bHandled = FALSE;
+    return 0;
+}
+
+namespace {
+
+CControlUI* ButtonAt(CControlUI* root, POINT pt) {
+    CControlUI* hit = root ? root->FindControlAt(pt) : nullptr;
+    return hit && IsButton(hit) && hit->IsEnabled() ? hit : nullptr;
+}
+
+POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+}  // namespace
+
+LRESULT CBaseWnd::OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    PaintManagerState* s = m_PaintManager.State();
+    CControlUI* button = ButtonAt(s->root, PointOf(lParam));
+    if (button) {
+        s->pushed = button;
+        SetCapture(m_hWnd);
+        button->DoEvent(uMsg, wParam, lParam);
+    }
+    bHandled = TRUE;
+    return 0;
+}
+
+LRESULT CBaseWnd::OnLButtonDblClk(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    // A quick second click is a click of its own.
+    return OnLButtonDown(WM_LBUTTONDOWN, wParam, lParam, bHandled);
+}
+
+LRESULT CBaseWnd::OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    PaintManagerState* s = m_PaintManager.State();
+    CControlUI* pushed = s->pushed;
+    s->pushed = nullptr;
+    if (GetCapture() == m_hWnd) ReleaseCapture();
+    if (pushed) {
+        pushed->DoEvent(uMsg, wParam, lParam);
+        RECT rc = pushed->GetPos();
+        POINT pt = PointOf(lParam);
+        if (PtInRect(&rc, pt) && ButtonAt(s->root, pt) == pushed) pushed->Activate();
+    }
+    bHandled = TRUE;
+    return 0;
+}
+
+LRESULT CBaseWnd::OnMouseMove(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    PaintManagerState* s = m_PaintManager.State();
+    POINT pt = PointOf(lParam);
+    CControlUI* hit = s->root ? s->root->FindControlAt(pt) : nullptr;
+    CControlUI* button = hit && IsButton(hit) && hit->IsEnabled() ? hit : nullptr;
+    if (s->pushed) button = (button == s->pushed) ? button : nullptr;
+    if (button != s->hot) {
+        if (s->hot) s->hot->DoEvent(WM_MOUSELEAVE, 0, 0);
+        s->hot = button;
+        if (button) button->DoEvent(WM_MOUSEMOVE, wParam, lParam);
+    }
+    if (hit != s->tipOwner) UpdateToolTip(s, hit && !hit->Data()->toolTip.empty() ? hit : nullptr);
+    if (!s->trackingLeave) {
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, m_hWnd, 0};
+        s->trackingLeave = TrackMouseEvent(&tme) != FALSE;
+    }
+    bHandled = TRUE;
+    return 0;
+}
+
+LRESULT CBaseWnd::OnNcActivate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+LRESULT CBaseWnd::OnNcCalcSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+LRESULT CBaseWnd::OnNcPaint(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+LRESULT CBaseWnd::OnNcHitTest(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+LRESULT CBaseWnd::OnNcLButtonDown(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+LRESULT CBaseWnd::OnNcLButtonDblClk(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+LRESULT CBaseWnd::OnGetMinMaxInfo(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+LRESULT CBaseWnd::OnMouseWheel(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CBaseWnd::OnSetCursor(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+    if (reinterpret_cast<HWND>(wParam) != m_hWnd || LOWORD(lParam) != HTCLIENT) {
+        bHandled = FALSE;
+        return 0;
+    }
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(m_hWnd, &pt);
+    bool overButton = ButtonAt(m_PaintManager.GetRoot(), pt) != nullptr;
+    SetCursor(LoadCursorW(nullptr, overButton ? IDC_HAND : IDC_ARROW));
+    bHandled = TRUE;
+    return TRUE;
+}
+
+LRESULT CBaseWnd::OnDefaultKey(WPARAM, LPARAM, BOOL&) { return 1; }
+
+LRESULT CBaseWnd::OnSysCommand(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;  // DefWindowProc restores, minimises, ...
+    return 0;
+}
+
+void CBaseWnd::OnClick(TNotifyUI&) {}
+
+LRESULT CBaseWnd::HandleSystemMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+LRESULT CBaseWnd::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    bHandled = FALSE;
+    return 0;
+}
+
+CStdString CBaseWnd::GetInstancePath() { return CPaintManagerUI::GetInstancePath(); }
+HICON CBaseWnd::GetIcon() { return nullptr; }
+
+bool CBaseWnd::MessageLoopProcess(MSG* msg) {
+    if (msg->message != WM_KEYDOWN) return false;
+    if (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE) return false;
+    BOOL handled = FALSE;
+    if (OnDefaultKey(msg->wParam, 0, handled) == 0) return true;
+    g_keyOfferedByLoop = true;  // dispatched now; the window must not offer it again
+    return false;
+}
+
+void CBaseWnd::Notify(TNotifyUI& msg) {
+    if (msg.nType == kNotifyClick) OnClick(msg);
+}
+
+LRESULT CBaseWnd::MessageHandler(UINT, WPARAM, LPARAM, bool& bHandled) {
+    bHandled = false;
+    return 0;
+}
+
+CControlUI* CBaseWnd::CreateControl(const wchar_t*) { return nullptr; }
+
+const wchar_t* CBaseWnd::GetWindowClassName() const { return m_base->className.c_str(); }
+
+LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    PaintManagerState* s = m_PaintManager.State();
+    if (!s->hwnd) s->hwnd = m_hWnd;
+    {
+        bool filtered = false;
+        LRESULT result = MessageHandler(uMsg, wParam, lParam, filtered);
+        if (filtered) return result;
+    }
+    BOOL handled = TRUE;
+    LRESULT result = 0;
+    switch (uMsg) {
+    case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
+    case WM_CLOSE: result = OnClose(uMsg, wParam, lParam, handled); break;
+    case WM_DESTROY: result = OnDestroy(uMsg, wParam, lParam, handled); break;
+    case WM_SIZE: result = OnSize(uMsg, wParam, lParam, handled); break;
+    case WM_KILLFOCUS: result = OnKillFocus(uMsg, wParam, lParam, handled); break;
+    case WM_SETFOCUS: result = OnSetFocus(uMsg, wParam, lParam, handled); break;
+    case WM_LBUTTONDOWN: result = OnLButtonDown(uMsg, wParam, lParam, handled); break;
+    case WM_LBUTTONDBLCLK: result = OnLButtonDblClk(uMsg, wParam, lParam, handled); break;
+    case WM_LBUTTONUP: result = OnLButtonUp(uMsg, wParam, lParam, handled); break;
+    case WM_MOUSEMOVE: result = OnMouseMove(uMsg, wParam, lParam, handled); break;
+    case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
+    case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
+    case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
+    case WM_NCHITTEST: result = OnNcHitTest(uMsg, wParam, lParam, handled); break;
+    case WM_NCLBUTTONDOWN: result = OnNcLButtonDown(uMsg, wParam, lParam, handled); break;
+    case WM_NCLBUTTONDBLCLK: result = OnNcLButtonDblClk(uMsg, wParam, lParam, handled); break;
+    case WM_GETMINMAXINFO: result = OnGetMinMaxInfo(uMsg, wParam, lParam, handled); break;
+    case WM_MOUSEWHEEL: result = OnMouseWheel(uMsg, wParam, lParam, handled); break;
+    case WM_SETCURSOR: result = OnSetCursor(uMsg, wParam, lParam, handled); break;
+    case WM_SYSCOMMAND: result = OnSysCommand(uMsg, wParam, lParam, handled); break;
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && s->focus && IsButton(s->focus)) {
+            s->focus->Data()->pushed = true;
+            s->focus->Invalidate();
+        } else if (!HandleWindowKey(s, wParam)) {
+            handled = FALSE;
+        }
+        break;
+    case WM_KEYUP:
+        if (wParam == VK_SPACE && s->focus && IsButton(s->focus) && s->focus->Data()->pushed) {
+            CControlUI* button = s->focus;
+            button->Data()->pushed = false;
+            button->Invalidate();
+            button->Activate();
+        } else {
+            handled = FALSE;
+        }
+        break;
+    case WM_MOUSELEAVE:
+        s->trackingLeave = false;
+        if (s->hot && !s->pushed) {
+            s->hot->DoEvent(WM_MOUSELEAVE, 0, 0);
+            s->hot = nullptr;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        if (s->pushed && reinterpret_cast<HWND>(lParam) != m_hWnd) {
+            s->pushed->DoEvent(WM_CAPTURECHANGED, 0, 0);
+            s->pushed = nullptr;
+        }
+        break;
+    case WM_ERASEBKGND: result = 1; break;
+    case WM_PAINT: PaintWindow(s); break;
+    case WM_PRINTCLIENT: {
+        // Draws the whole client area into the given DC (screenshots, tests).
+        RECT rc{};
+        GetClientRect(m_hWnd, &rc);
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (s->root) s->root->DoPaint(reinterpret_cast<HDC>(wParam), rc);
+        break;
+    }
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC: {
+        HWND child = reinterpret_cast<HWND>(lParam);
+        CEditUI* edit = nullptr;
+        if (s->root) {
+            std::vector<CControlUI*> stack{s->root};
+            while (!stack.empty() && !edit) {
+                CControlUI* c = stack.back();
+                stack.pop_back();
+                if (auto* e = dynamic_cast<CEditUI*>(c)) {
+                    if (e->GetNativeWindow() == child) edit = e;
+                } else if (auto* container = dynamic_cast<CContainerUI*>(c)) {
+                    for (int i = 0; i < container->GetCount(); ++i) stack.push_back(container->GetItemAt(i));
+                }
+            }
+        }
+        if (edit) return reinterpret_cast<LRESULT>(EditColors(edit, reinterpret_cast<HDC>(wParam)));
+        handled = FALSE;
+        break;
+    }
+    case WM_COMMAND:
+        // The hint of an edit appears and disappears with its first character.
+        if (HIWORD(wParam) == EN_CHANGE && lParam) {
+            InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, TRUE);
+            break;
+        }
+        handled = FALSE;
+        break;
+    default:
+        handled = FALSE;
+        break;
+    }
+    if (handled) return result;
+    // Known messages that the library leaves alone, and everything else, go to the window's
+    // own handler before the system's default.
+    BOOL customHandled = FALSE;
+    LRESULT custom = HandleCustomMessage(uMsg, wParam, lParam, customHandled);
+    if (customHandled) return custom;
+    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+}
+
+}  // namespace DuiLib

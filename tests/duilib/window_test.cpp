@@ -1,0 +1,499 @@
+// The UI library with real windows: skin loading, control look-up, notifications, keys and
+// mouse, lifetime and repainting.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "UIlib.h"
+#include "test_support.h"
+
+using namespace DuiLib;
+using testing_support::BinDir;
+using testing_support::PumpMessages;
+using testing_support::WaitUntil;
+
+namespace {
+
+// What a test window saw; outlives the window, which deletes itself.
+struct Journal {
+    int initWindowCalls = 0;
+    bool controlsExistedAtInit = false;
+    std::vector<WPARAM> defaultKeys;
+    std::vector<std::pair<int, CControlUI*>> notifications;
+    std::vector<CControlUI*> clicks;
+    std::vector<UINT> customMessages;
+    std::vector<std::wstring> createdKinds;
+    bool destroyed = false;
+    bool quitOnDefaultKey = false;
+};
+
+class TestWindow : public CBaseWnd {
+public:
+    TestWindow(const wchar_t* skinFile, Journal* journal) : m_skinFile(skinFile), m_journal(journal) {}
+    ~TestWindow() override { m_journal->destroyed = true; }
+
+    CStdString GetSkinFile() override { return CStdString(m_skinFile.c_str()); }
+    void InitWindow() override {
+        ++m_journal->initWindowCalls;
+        m_journal->controlsExistedAtInit = m_PaintManager.FindControl(L"btnOk") != nullptr;
+    }
+    LRESULT OnDefaultKey(WPARAM key, LPARAM, BOOL& handled) override {
+        m_journal->defaultKeys.push_back(key);
+        if (m_journal->quitOnDefaultKey) PostQuitMessage(0);
+        handled = TRUE;
+        return 0;
+    }
+    void Notify(TNotifyUI& msg) override {
+        m_journal->notifications.push_back({msg.nType, msg.pSender});
+        CBaseWnd::Notify(msg);
+    }
+    void OnClick(TNotifyUI& msg) override { m_journal->clicks.push_back(msg.pSender); }
+    LRESULT HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& handled) override {
+        m_journal->customMessages.push_back(uMsg);
+        if (uMsg == 0x9601) {
+            handled = TRUE;
+            return 42;
+        }
+        handled = FALSE;
+        return 0;
+    }
+    CControlUI* CreateControl(const wchar_t* kind) override {
+        m_journal->createdKinds.push_back(kind);
+        return std::wstring(kind) == L"Custom" ? new CLabelUI : nullptr;
+    }
+    CPaintManagerUI& Manager() { return m_PaintManager; }
+
+private:
+    std::wstring m_skinFile;
+    Journal* m_journal;
+};
+
+std::wstring Dir(const wchar_t* name) { return BinDir() + L"\\" + name; }
+
+class WindowTest : public testing::Test {
+protected:
+    // Creates and shows a full-screen window from a skin under the given resource folder.
+    void Open(const wchar_t* skinFile, const std::wstring& resourceDir = Dir(L"duilib-skins")) {
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        CPaintManagerUI::SetResourcePath(resourceDir.c_str());
+        window = new TestWindow(skinFile, &journal);
+        hwnd = window->CreateWnd(nullptr, L"DuiLib test", L"kid_float", kWindowDesktop);
+        ASSERT_NE(nullptr, hwnd);
+        window->ShowWnd(true, false, 0, 0, 0, -1, -1);
+        SetForegroundWindow(hwnd);
+        UpdateWindow(hwnd);
+        PumpMessages(50);
+    }
+    void TearDown() override {
+        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        PumpMessages(10);
+    }
+    template <class T = CControlUI>
+    T* Find(const wchar_t* name) {
+        return static_cast<T*>(window->Manager().FindControl(name));
+    }
+    int ClicksOf(CControlUI* sender) {
+        int n = 0;
+        for (auto& note : journal.notifications)
+            if (note.first == kNotifyClick && note.second == sender) ++n;
+        return n;
+    }
+
+    Journal journal;
+    TestWindow* window = nullptr;
+    HWND hwnd = nullptr;
+};
+
+void SendKey(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+void SendText(const wchar_t* text) {
+    for (const wchar_t* p = text; *p; ++p) {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_KEYBOARD;
+        in[0].ki.wScan = in[1].ki.wScan = *p;
+        in[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, in, sizeof(INPUT));
+    }
+}
+
+void ClickAt(HWND hwnd, POINT client) {
+    ClientToScreen(hwnd, &client);
+    SetCursorPos(client.x, client.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+POINT Centre(CControlUI* c) {
+    RECT rc = c->GetPos();
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+void CALLBACK QuitLoop(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(1); }
+
+// Runs the library's message loop until something posts WM_QUIT, at most timeoutMs.
+void RunMessageLoop(UINT timeoutMs) {
+    UINT_PTR guard = SetTimer(nullptr, 0, timeoutMs, QuitLoop);
+    CPaintManagerUI::MessageLoop();
+    KillTimer(nullptr, guard);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+}
+
+}  // namespace
+
+TEST_F(WindowTest, ProductSkinHasEveryControlOfItsKind) {
+    Open(L"\\xml\\desktopframe.xml", Dir(L"skin"));
+    struct Expect {
+        const wchar_t* name;
+        const wchar_t* kind;
+    } expected[] = {
+        {L"ebPwd", L"edit"},          {L"lblError", L"label"},        {L"btnOk", L"button"},
+        {L"btnOkRest", L"button"},    {L"lblUseTimer", L"label"},     {L"lytUseTimer", L"layout"},
+        {L"lblRestTimer", L"label"},  {L"lytRestTimer", L"layout"},   {L"lytBottom", L"layout"},
+        {L"lblUseTimerTip", L"label"}, {L"lblRestTimerTip", L"label"}, {L"btnBrowser", L"button"},
+        {L"btnBrowserSys", L"button"},
+    };
+    for (const Expect& e : expected) {
+        CControlUI* c = Find(e.name);
+        ASSERT_NE(nullptr, c) << testing::PrintToString(std::wstring(e.name));
+        EXPECT_EQ(e.name, std::wstring(c->GetName()));
+        std::wstring kind = e.kind;
+        bool ok = kind == L"edit"     ? dynamic_cast<CEditUI*>(c) != nullptr
+                  : kind == L"button" ? dynamic_cast<CButtonUI*>(c) != nullptr
+                  : kind == L"layout" ? dynamic_cast<CContainerUI*>(c) != nullptr
+                                      : dynamic_cast<CLabelUI*>(c) != nullptr && dynamic_cast<CButtonUI*>(c) == nullptr &&
+                                            dynamic_cast<CEditUI*>(c) == nullptr;
+        EXPECT_TRUE(ok) << testing::PrintToString(std::wstring(e.name)) << " is a " << testing::PrintToString(std::wstring(c->GetClass()));
+    }
+    // A child must not be able to leave without the password.
+    EXPECT_EQ(nullptr, Find(L"SysClose"));
+    EXPECT_TRUE(Find<CEditUI>(L"ebPwd")->GetNativeWindow() != nullptr);
+    EXPECT_NE(0, GetWindowLongW(Find<CEditUI>(L"ebPwd")->GetNativeWindow(), GWL_STYLE) & ES_PASSWORD);
+    EXPECT_FALSE(Find<CEditUI>(L"ebPwd")->GetTipText().IsEmpty());
+}
+
+TEST_F(WindowTest, BuildsTheTreeBeforeInitWindowAndFindsByName) {
+    Open(L"\\xml\\controls.xml");
+    EXPECT_EQ(1, journal.initWindowCalls);
+    EXPECT_TRUE(journal.controlsExistedAtInit);
+    for (const wchar_t* name : {L"root", L"lytTop", L"lblTitle", L"spacer", L"lblCount", L"lytMiddle", L"btnBig",
+                                L"lytOverlay", L"lblOverlay", L"ebPwd", L"btnOk", L"btnHidden", L"lblError", L"custom"})
+        EXPECT_NE(nullptr, Find(name)) << testing::PrintToString(std::wstring(name));
+    for (const wchar_t* name : {L"", L"SysClose", L"btnok", L"btnOk ", L"nothing"})
+        EXPECT_EQ(nullptr, Find(name)) << testing::PrintToString(std::wstring(name));
+    EXPECT_EQ(nullptr, window->Manager().FindControl(nullptr));
+    // Unknown kinds are offered to the builder callback; what it returns joins the tree.
+    ASSERT_EQ(1u, journal.createdKinds.size());
+    EXPECT_EQ(L"Custom", journal.createdKinds[0]);
+    EXPECT_EQ(Find(L"lytBottom"), Find(L"custom")->GetParent());
+    // The window: title, class, no taskbar button, the whole screen.
+    wchar_t text[64] = {};
+    GetWindowTextW(hwnd, text, 64);
+    EXPECT_STREQ(L"DuiLib test", text);
+    GetClassNameW(hwnd, text, 64);
+    EXPECT_STREQ(L"kid_float", text);
+    EXPECT_NE(0, GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(0, GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION);
+    RECT rc;
+    GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), rc.right - rc.left);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), rc.bottom - rc.top);
+    RECT root = Find(L"root")->GetPos();
+    EXPECT_EQ(rc.right - rc.left, root.right);
+}
+
+TEST_F(WindowTest, LaysOutFixedSizesPaddingAndStretch) {
+    Open(L"\\xml\\controls.xml");
+    int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    RECT top = Find(L"lytTop")->GetPos(), bottom = Find(L"lytBottom")->GetPos(), middle = Find(L"lytMiddle")->GetPos();
+    EXPECT_EQ((RECT{0, 0, cx, 60}).bottom, top.bottom);
+    EXPECT_EQ(cy - 50, bottom.top);
+    EXPECT_EQ(60, middle.top);
+    EXPECT_EQ(cy - 50, middle.bottom);
+    RECT title = Find(L"lblTitle")->GetPos(), count = Find(L"lblCount")->GetPos();
+    EXPECT_EQ(10, title.left);
+    EXPECT_EQ(310, title.right);
+    EXPECT_EQ(10, title.top);
+    EXPECT_EQ(50, title.bottom);
+    EXPECT_EQ(cx - 10, count.right);
+    EXPECT_EQ(120, count.right - count.left);
+    // Centred column of two 200x80 buttons, 20 apart.
+    RECT big = Find(L"btnBig")->GetPos(), second = Find(L"btnSecond")->GetPos();
+    EXPECT_EQ(200, big.right - big.left);
+    EXPECT_EQ((cx - 200) / 2, big.left);
+    EXPECT_EQ(big.bottom + 20, second.top);
+    EXPECT_EQ((middle.top + middle.bottom) / 2, (big.top + second.bottom) / 2);
+    // The hidden button takes no room: the message line follows the OK button.
+    RECT ok = Find(L"btnOk")->GetPos(), error = Find(L"lblError")->GetPos();
+    EXPECT_EQ(ok.right + 8, error.left);
+}
+
+TEST_F(WindowTest, SettersTakeEffect) {
+    Open(L"\\xml\\controls.xml");
+    CLabelUI* label = Find<CLabelUI>(L"lblError");
+    label->SetText(L"密码错误！");
+    EXPECT_STREQ(L"密码错误！", label->GetText().GetData());
+
+    CButtonUI* ok = Find<CButtonUI>(L"btnOk");
+    ok->SetToolTip(L"Exit desktop");
+    EXPECT_STREQ(L"Exit desktop", ok->GetToolTip().GetData());
+
+    // Hiding moves the siblings; showing brings them back.
+    RECT errorBefore = label->GetPos();
+    ok->SetVisible(false);
+    EXPECT_FALSE(ok->IsVisible());
+    EXPECT_EQ(errorBefore.left - 108, label->GetPos().left);
+    ok->SetVisible(true);
+    EXPECT_TRUE(ok->IsVisible());
+    EXPECT_EQ(errorBefore.left, label->GetPos().left);
+
+    // A hidden container hides its children, the native edit included.
+    CEditUI* edit = Find<CEditUI>(L"ebPwd");
+    ASSERT_NE(nullptr, edit->GetNativeWindow());
+    EXPECT_TRUE(IsWindowVisible(edit->GetNativeWindow()));
+    Find(L"lytBottom")->SetVisible(false);
+    EXPECT_FALSE(edit->IsVisible());
+    EXPECT_FALSE(IsWindowVisible(edit->GetNativeWindow()));
+    Find(L"lytBottom")->SetVisible(true);
+    EXPECT_TRUE(IsWindowVisible(edit->GetNativeWindow()));
+
+    // A fixed height given later resizes the bar and the stretching middle.
+    int cy = GetSystemMetrics(SM_CYSCREEN);
+    Find(L"lytBottom")->SetFixedHeight(40);
+    EXPECT_EQ(40, Find(L"lytBottom")->GetFixedHeight());
+    EXPECT_EQ(cy - 40, Find(L"lytBottom")->GetPos().top);
+    EXPECT_EQ(cy - 40, Find(L"lytMiddle")->GetPos().bottom);
+    RECT native;
+    GetWindowRect(edit->GetNativeWindow(), &native);
+    EXPECT_GE(native.top, cy - 40);
+
+    edit->SetTipText(L"Password");
+    EXPECT_STREQ(L"Password", edit->GetTipText().GetData());
+    edit->SetText(L"secret");
+    EXPECT_STREQ(L"secret", edit->GetText().GetData());
+    wchar_t native_text[32] = {};
+    GetWindowTextW(edit->GetNativeWindow(), native_text, 32);
+    EXPECT_STREQ(L"secret", native_text);
+    SetWindowTextW(edit->GetNativeWindow(), L"typed");
+    EXPECT_STREQ(L"typed", edit->GetText().GetData());
+}
+
+TEST_F(WindowTest, ActivateRaisesExactlyOneClickForVisibleButtons) {
+    Open(L"\\xml\\controls.xml");
+    CButtonUI* big = Find<CButtonUI>(L"btnBig");
+    EXPECT_TRUE(big->Activate());
+    ASSERT_EQ(1u, journal.notifications.size());
+    EXPECT_EQ(kNotifyClick, journal.notifications[0].first);
+    EXPECT_EQ(big, journal.notifications[0].second);
+    ASSERT_EQ(1u, journal.clicks.size());
+    EXPECT_EQ(big, journal.clicks[0]);
+
+    // Hidden, inside a hidden container, or not a button: nothing.
+    EXPECT_FALSE(Find<CButtonUI>(L"btnHidden")->Activate());
+    Find(L"lytWelcome")->SetVisible(false);
+    EXPECT_FALSE(big->Activate());
+    EXPECT_FALSE(Find(L"lblError")->Activate());
+    big->SetVisible(false);
+    Find(L"lytWelcome")->SetVisible(true);
+    EXPECT_FALSE(big->Activate());
+    EXPECT_EQ(1u, journal.notifications.size());
+    EXPECT_EQ(1u, journal.clicks.size());
+}
+
+TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
+    Open(L"\\xml\\controls.xml");
+    CEditUI* edit = Find<CEditUI>(L"ebPwd");
+    edit->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
+    SendText(L"ab");
+    SendKey(VK_RETURN);
+    journal.quitOnDefaultKey = true;
+    RunMessageLoop(5000);
+    ASSERT_EQ(1u, journal.defaultKeys.size());
+    EXPECT_EQ(static_cast<WPARAM>(VK_RETURN), journal.defaultKeys[0]);
+    EXPECT_STREQ(L"ab", edit->GetText().GetData());  // Enter typed nothing into the box
+
+    // Also with a plain message pump (no library loop), and Escape.
+    journal.quitOnDefaultKey = false;
+    SendKey(VK_ESCAPE);
+    ASSERT_TRUE(WaitUntil([&] { return journal.defaultKeys.size() >= 2; }, 3000));
+    PumpMessages(100);
+    ASSERT_EQ(2u, journal.defaultKeys.size());
+    EXPECT_EQ(static_cast<WPARAM>(VK_ESCAPE), journal.defaultKeys[1]);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_STREQ(L"ab", edit->GetText().GetData());
+}
+
+TEST_F(WindowTest, EnterOnTheWindowItselfReachesOnDefaultKey) {
+    Open(L"\\xml\\controls.xml");
+    SetFocus(hwnd);
+    SendKey(VK_RETURN);
+    journal.quitOnDefaultKey = true;
+    RunMessageLoop(5000);
+    ASSERT_EQ(1u, journal.defaultKeys.size());
+    EXPECT_EQ(static_cast<WPARAM>(VK_RETURN), journal.defaultKeys[0]);
+}
+
+TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
+    Open(L"\\xml\\controls.xml");
+    CButtonUI* big = Find<CButtonUI>(L"btnBig");
+    ClickAt(hwnd, Centre(big));
+    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }, 3000));
+    PumpMessages(100);
+    EXPECT_EQ(1, ClicksOf(big));
+    ASSERT_EQ(1u, journal.clicks.size());
+    EXPECT_EQ(big, journal.clicks[0]);
+
+    // A click on a label or the background raises nothing.
+    ClickAt(hwnd, Centre(Find(L"lblTitle")));
+    ClickAt(hwnd, Centre(Find(L"spacer")));
+    PumpMessages(300);
+    EXPECT_EQ(1u, journal.notifications.size());
+}
+
+TEST_F(WindowTest, OverlayTakesTheClicksOfWhatItCovers) {
+    Open(L"\\xml\\controls.xml");
+    Find(L"lytOverlay")->SetVisible(true);
+    ClickAt(hwnd, Centre(Find(L"btnBig")));
+    PumpMessages(300);
+    EXPECT_TRUE(journal.notifications.empty());
+}
+
+TEST_F(WindowTest, TabMovesTheFocusBetweenButtonsAndTheEdit) {
+    Open(L"\\xml\\controls.xml");
+    CEditUI* edit = Find<CEditUI>(L"ebPwd");
+    edit->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
+    SendKey(VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnOk")->IsFocused(); }, 3000));
+    EXPECT_EQ(hwnd, GetFocus());
+    // Space on the focused button clicks it.
+    SendKey(VK_SPACE);
+    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }, 3000));
+    EXPECT_EQ(Find(L"btnOk"), journal.clicks[0]);
+    SendKey(VK_TAB);  // wraps round to the first button
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnBig")->IsFocused(); }, 3000));
+}
+
+TEST_F(WindowTest, CloseDestroysTheWindowAndDeletesTheObject) {
+    Open(L"\\xml\\controls.xml");
+    window->Close(IDCLOSE);
+    ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }, 5000));
+    EXPECT_FALSE(IsWindow(hwnd));
+}
+
+TEST_F(WindowTest, BrokenOrMissingSkinGivesAnEmptyWindow) {
+    for (const wchar_t* skin : {L"\\xml\\garbage.xml", L"\\xml\\truncated.xml", L"\\xml\\empty.xml",
+                                L"\\xml\\missing.xml", L""}) {
+        journal = Journal();
+        Open(skin);
+        EXPECT_TRUE(IsWindow(hwnd));
+        EXPECT_EQ(1, journal.initWindowCalls);
+        EXPECT_EQ(nullptr, Find(L"btnOk"));
+        EXPECT_EQ(nullptr, Find(L"ebPwd"));
+        EXPECT_EQ(0, SendMessageW(hwnd, WM_PAINT, 0, 0));
+        UpdateWindow(hwnd);
+        window->Close(IDCLOSE);
+        ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }, 5000));
+    }
+    // A missing resource folder as well.
+    journal = Journal();
+    Open(L"\\xml\\controls.xml", Dir(L"no-such-folder"));
+    EXPECT_EQ(nullptr, Find(L"btnOk"));
+}
+
+TEST_F(WindowTest, TextChangeInvalidatesOnlyTheControl) {
+    Open(L"\\xml\\controls.xml");
+    UpdateWindow(hwnd);
+    RECT pending;
+    ASSERT_FALSE(GetUpdateRect(hwnd, &pending, FALSE));
+    CLabelUI* count = Find<CLabelUI>(L"lblCount");
+    count->SetText(L"29:59");
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, GetUpdateRgn(hwnd, update, FALSE));
+    RECT pos = count->GetPos();
+    HRGN expected = CreateRectRgnIndirect(&pos);
+    EXPECT_TRUE(EqualRgn(update, expected));
+    UpdateWindow(hwnd);
+
+    // The same text again repaints nothing.
+    count->SetText(L"29:59");
+    EXPECT_FALSE(GetUpdateRect(hwnd, &pending, FALSE));
+
+    // A visibility change repaints the control and what moved, inside its parent.
+    Find(L"btnOk")->SetVisible(false);
+    ASSERT_TRUE(GetUpdateRect(hwnd, &pending, FALSE));
+    RECT bar = Find(L"lytBottom")->GetPos();
+    RECT both;
+    UnionRect(&both, &pending, &bar);
+    EXPECT_TRUE(EqualRect(&both, &bar));
+    DeleteObject(update);
+    DeleteObject(expected);
+}
+
+TEST_F(WindowTest, CustomMessagesReachHandleCustomMessage) {
+    Open(L"\\xml\\controls.xml");
+    EXPECT_EQ(42, SendMessageW(hwnd, 0x9601, 0, 0));
+    journal.customMessages.clear();
+    EXPECT_EQ(0, SendMessageW(hwnd, 0x9602, 0, 0));
+    COPYDATASTRUCT cds{1, 0, nullptr};
+    SendMessageW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+    SetTimer(hwnd, 1, 10, nullptr);
+    ASSERT_TRUE(WaitUntil([&] {
+        for (UINT m : journal.customMessages)
+            if (m == WM_TIMER) return true;
+        return false;
+    }, 3000));
+    KillTimer(hwnd, 1);
+    EXPECT_EQ(0x9602u, journal.customMessages[0]);
+    EXPECT_EQ(static_cast<UINT>(WM_COPYDATA), journal.customMessages[1]);
+}
+
+TEST_F(WindowTest, SysCommandRestoreRestoresAMinimisedWindow) {
+    Open(L"\\xml\\controls.xml");
+    ShowWindow(hwnd, SW_MINIMIZE);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != FALSE; }, 3000));
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(hwnd); }, 3000));
+}
+
+TEST_F(WindowTest, ShowWndKeepsSizeAndPositionForZeroAndMinusOne) {
+    Open(L"\\xml\\controls.xml");
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    window->ShowWnd(false, false, 0, 0, 0, -1, -1);
+    EXPECT_FALSE(IsWindowVisible(hwnd));
+    window->ShowWnd(true, false, 0, 0, 0, -1, -1);
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    RECT after;
+    GetWindowRect(hwnd, &after);
+    EXPECT_TRUE(EqualRect(&before, &after));
+    window->ShowWnd(true, false, 0, 640, 480, 10, 20);
+    GetWindowRect(hwnd, &after);
+    EXPECT_EQ(10, after.left);
+    EXPECT_EQ(20, after.top);
+    EXPECT_EQ(640, after.right - after.left);
+    EXPECT_EQ(640, Find(L"root")->GetPos().right);  // the layout follows the size
+}
+
+TEST(PaintManager, InstanceAndResourcePaths) {
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    EXPECT_EQ(GetModuleHandleW(nullptr), CPaintManagerUI::GetInstance());
+    EXPECT_EQ(BinDir() + L"\\", std::wstring(CPaintManagerUI::GetInstancePath()));
+    std::wstring skin = std::wstring(CPaintManagerUI::GetInstancePath()) + L"skin";
+    CPaintManagerUI::SetResourcePath(skin.c_str());
+    EXPECT_EQ(skin, std::wstring(CPaintManagerUI::GetResourcePath()));
+    EXPECT_TRUE(CWndShadow::Initialize(GetModuleHandleW(nullptr)));
+}
