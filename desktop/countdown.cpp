@@ -16,6 +16,14 @@ void PlaceInZOrder(HWND window, HWND insertAfter) {
 
 }  // namespace
 
+void DesktopFrame::DropToBottom() {
+    // HWND_BOTTOM alone leaves a window topmost on some systems (Wine): the rest screen
+    // would keep covering the browser.
+    const HWND window = GetHWND();
+    PlaceInZOrder(window, HWND_NOTOPMOST);
+    PlaceInZOrder(window, HWND_BOTTOM);
+}
+
 DuiLib::CStdString FormatCountdown(int seconds) {
     if (seconds < 0) seconds = 0;
     const int hours = seconds / 3600;
@@ -72,7 +80,7 @@ void DesktopFrame::LeaveRestMode() {
     KillTimer(window, kRestTimerId);
     LoadKidSettings(SettingsScope::Timing);
     ShowRestDisplay(false);
-    PlaceInZOrder(window, HWND_BOTTOM);
+    DropToBottom();
     StartBrowser();
     if (m_useSecondsLeft > 0) {
         SetTimer(window, kUseTimerId, kTickMs, nullptr);
@@ -88,7 +96,7 @@ void DesktopFrame::OnTimingEnable() {
     if (m_restMode && m_lytUseTimer && m_lytUseTimer->IsVisible()) {
         KillTimer(GetHWND(), kRestTimerId);
         ShowRestDisplay(false);
-        PlaceInZOrder(GetHWND(), HWND_BOTTOM);
+        DropToBottom();
     }
 }
 
@@ -107,7 +115,7 @@ void DesktopFrame::StopCountdowns() {
     SetVisible(m_btnOkRest, false);
     // With timing off nothing may keep the screen covered: a rest in progress ends at the
     // bottom, where the desktop lies whenever no rest runs.
-    if (m_restMode) PlaceInZOrder(window, HWND_BOTTOM);
+    if (m_restMode) DropToBottom();
     m_restMode = false;
 }
 

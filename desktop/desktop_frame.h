@@ -55,6 +55,7 @@ private:
     // finds timing switched off calls it, so that a disabled timing never starts a rest.
     void StopUseCountdown();
     void ShowRestDisplay(bool rest);
+    void DropToBottom();
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
 
     DuiLib::CEditUI* m_ebPwd = nullptr;

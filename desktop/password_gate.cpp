@@ -59,7 +59,7 @@ void DesktopFrame::EndRestEarly() {
     KillTimer(window, kRestTimerId);
     m_ebPwd->SetText(L"");
     if (m_lblError) m_lblError->SetText(L"");
-    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    DropToBottom();
     StartBrowser();
     if (m_lytRestTimer) m_lytRestTimer->SetVisible(false);
     if (m_btnOkRest) m_btnOkRest->SetVisible(false);

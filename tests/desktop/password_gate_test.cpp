@@ -152,6 +152,7 @@ TEST_F(PasswordGateTest, EndingARestWithoutStoredDigestShowsTheHintAgain) {
 TEST_F(PasswordGateTest, EnterChecksTheVisiblePasswordButton) {
     // In a rest: Enter ends it with a good password.
     OpenInRest("");
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 10})");
     Type(L"480917");
     BOOL handled = FALSE;
     EXPECT_EQ(frame->OnDefaultKey(VK_RETURN, 0, handled), 0);
@@ -201,7 +202,9 @@ TEST_F(PasswordGateTest, TheExitPasswordEndsGuardianAndDesktop) {
     if (taskbar) ShowWindow(taskbar, SW_SHOW);
 
     Open();  // no settings: the default password opens
-    if (taskbar) EXPECT_FALSE(IsWindowVisible(taskbar));
+    if (taskbar) {
+        EXPECT_FALSE(IsWindowVisible(taskbar));
+    }
     Type(L" 480917 ");
     Click(L"btnOk");
     const desktop_testing::PumpResult closed = WaitClosed();
@@ -209,7 +212,9 @@ TEST_F(PasswordGateTest, TheExitPasswordEndsGuardianAndDesktop) {
     EXPECT_TRUE(closed.quitPosted);  // the frame's destructor ran
     EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
     EXPECT_EQ(testing_support::CountProcesses(L"Warvel.exe"), 0);
-    if (taskbar) EXPECT_TRUE(IsWindowVisible(taskbar));
+    if (taskbar) {
+        EXPECT_TRUE(IsWindowVisible(taskbar));
+    }
     EXPECT_EQ(BrowserStarts(), 0);
 }
 
