@@ -1,10 +1,11 @@
 // Times DesktopFrame::LoadKidSettings(Password), the load before every password check, on
 // a real frame with a typical, a 1 MB and a 10 MB settings file (median of repeated runs),
-// and the two steps it is made of: reading the file and parsing it.
+// and the steps it is made of: finding the file, reading it and parsing it.
 // Prints a table and "RESULT <key> <value>" lines for scripts/bench.sh. The settings file
 // of the prefix is put back as it was found.
 #include <windows.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,7 +118,8 @@ int wmain() {
     };
     const Case cases[] = {{"typical", 0, 101}, {"1mb", 1u << 20, 21}, {"10mb", 10u << 20, 7}};
     int status = 0;
-    printf("%-8s %12s %14s %12s %12s\n", "file", "bytes", "load (ms)", "read (ms)", "parse (ms)");
+    printf("%-8s %10s %10s %10s %10s %10s\n", "file", "bytes", "load (ms)", "path (ms)", "read (ms)",
+           "parse (ms)");
     for (const Case& c : cases) {
         const std::string text = c.bytes ? BigSettings(c.bytes) : std::string(kTypicalSettings);
         if (!WriteSettings(path, text)) {
@@ -130,15 +132,20 @@ int wmain() {
             fprintf(stderr, "settings_bench: %s: the load did not take the digest\n", c.key);
             status = 1;
         }
+        const double pathMs = MedianMs(c.runs, [&] {
+            PathFileExistsW(a::KidSettingsPath().c_str());
+        });
         std::string content;
         const double readMs = MedianMs(c.runs, [&] { content = a::ReadKidSettingsFile(path); });
         const double parseMs = MedianMs(c.runs, [&] {
             Json::Value root;
             a::ParseKidSettings(content, &root);
         });
-        printf("%-8s %12zu %14.3f %12.3f %12.3f\n", c.key, text.size(), loadMs, readMs, parseMs);
+        printf("%-8s %10zu %10.3f %10.3f %10.3f %10.3f\n", c.key, text.size(), loadMs, pathMs, readMs,
+               parseMs);
         const std::string key = std::string("settings.") + c.key;
         PrintResult(key + ".load_ms", loadMs);
+        PrintResult(key + ".path_ms", pathMs);
         PrintResult(key + ".read_ms", readMs);
         PrintResult(key + ".parse_ms", parseMs);
         PrintResult(key + ".bytes", double(text.size()));

@@ -38,6 +38,7 @@ enum class FileState {
     Folder,          // "Kid Settings" is a folder
     HeldForWriting,  // holds `content`, another handle has it open for writing
     HeldForReading,  // holds `content`, another handle reads it and shares only reading
+    Oversized,       // `content`, then zeros up to 3 GB: a size no signed 32-bit count holds
 };
 
 enum class Outcome {
@@ -95,6 +96,7 @@ std::vector<LoadCase> Cases() {
         Hint("folder at the path", FileState::Folder),
         Hint("held open for writing", FileState::HeldForWriting, valid),
         HeldForReading(Pwd("held open by a reader", valid, "abc", 120, 0, true)),
+        Hint("larger than a signed 32-bit size", FileState::Oversized, valid),
         Hint("empty file", FileState::Content, ""),
         Hint("first byte zero", FileState::Content, std::string("\0", 1) + valid),
         Pwd("text ends at the first zero byte", valid + std::string("\0{{{", 4), "abc", 120, 0,
@@ -194,10 +196,26 @@ public:
         if (m_handle != INVALID_HANDLE_VALUE) CloseHandle(m_handle);
     }
     bool Valid() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return m_handle; }
 
 private:
     HANDLE m_handle;
 };
+
+// Extends the settings file with zeros (sparse on the host's file system).
+bool ExtendSettingsFile(long long size) {
+    HeldFile file(GENERIC_WRITE, 0);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    return file.Valid() && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) &&
+           SetEndOfFile(file.Get());
+}
+
+long long SettingsFileSize() {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(KidSettingsFile().c_str(), GetFileExInfoStandard, &data)) return -1;
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
 
 struct Observed {
     std::string digest;
@@ -257,6 +275,9 @@ protected:
         } else if (c.setup != FileState::Nothing) {
             WriteKidSettings(c.content);
         }
+        if (c.setup == FileState::Oversized) {
+            ASSERT_TRUE(ExtendSettingsFile(3LL << 30));
+        }
         if (c.setup == FileState::HeldForWriting) {
             // The way a writer typically opens it: others may read and write too.
             HeldFile writer(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -294,6 +315,8 @@ protected:
         // The loader only reads: what was at the path is still there, unchanged.
         if (c.setup == FileState::Nothing) {
             EXPECT_FALSE(testing_support::FileExists(KidSettingsFile()));
+        } else if (c.setup == FileState::Oversized) {
+            EXPECT_EQ(SettingsFileSize(), 3LL << 30);
         } else if (c.setup != FileState::Folder) {
             EXPECT_EQ(testing_support::ReadFileBytes(KidSettingsFile()), c.content);
         }
@@ -309,6 +332,23 @@ TEST_F(KidSettingsLoadTest, TimersCanBeObserved) {
 
 TEST_F(KidSettingsLoadTest, PathIsInTheLocalApplicationDataFolder) {
     EXPECT_EQ(a::KidSettingsPath(), KidSettingsFile());
+}
+
+// The hint is Chinese exactly for the UI languages 0x0804 and 0x0404 (this test also runs
+// under LANG=zh_CN).
+TEST_F(KidSettingsLoadTest, HintFollowsTheUiLanguage) {
+    const LANGID language = GetUserDefaultUILanguage();
+    const bool chinese = language == 0x0804 || language == 0x0404;
+    ASSERT_EQ(frame->ChineseUi(), chinese) << "LANGID " << language;
+    for (SettingsScope scope : {SettingsScope::All, SettingsScope::Password, SettingsScope::Timing}) {
+        Control(L"lblError")->SetText(kSentinel);
+        frame->LoadKidSettings(scope);
+        EXPECT_EQ(Text(L"lblError"),
+                  chinese ? L"\u9ed8\u8ba4\u5bc6\u7801\uff1a480917 (Zelvo-\u5b89\u5168\u8bbe\u7f6e-"
+                            L"\u4fee\u6539\u5bc6\u7801\u4fee\u6539)"
+                          : L"Default: 480917 (Zelvo-Safe Setting-Password Change)")
+            << "scope " << ScopeName(scope) << ", LANGID " << language;
+    }
 }
 
 TEST_F(KidSettingsLoadTest, EveryCaseInScopeAll) {
