@@ -12,10 +12,10 @@ cloud() {  # x y scale: a cloud of overlapping circles
 
 # Day: sky, sun, clouds and two rows of hills with a few flowers.
 convert -size 1600x1000 gradient:'#63BDF2'-'#E6F7FF' \
-  \( -size 1600x1000 xc:none -fill '#FFF59D80' -draw 'circle 1400,170 1400,330' -blur 0x30 \) -composite \
-  -fill '#FFEB3B' -stroke '#FFD54F' -strokewidth 8 -draw 'circle 1400,170 1400,255' -stroke none \
-  -fill '#FFFFFF' -draw "$(cloud 180 210 12)" -draw "$(cloud 620 130 8)" -draw "$(cloud 1050 280 10)" \
-  -fill '#F2FAFF' -draw "$(cloud 1250 520 7)" -draw "$(cloud 90 520 6)" \
+  \( -size 1600x1000 xc:none -fill '#FFF59D80' -draw 'circle 1450,260 1450,420' -blur 0x30 \) -composite \
+  -fill '#FFEB3B' -stroke '#FFD54F' -strokewidth 8 -draw 'circle 1450,260 1450,345' -stroke none \
+  -fill '#FFFFFF' -draw "$(cloud 180 210 12)" -draw "$(cloud 620 130 8)" -draw "$(cloud 1270 330 8)" \
+  -fill '#F2FAFF' -draw "$(cloud 1380 600 6)" -draw "$(cloud 90 520 6)" \
   -fill '#9CCC65' -draw 'ellipse 300,1080 700,260 0,360' -draw 'ellipse 1350,1100 750,300 0,360' \
   -fill '#7CB342' -draw 'ellipse 800,1150 900,260 0,360' \
   -fill '#F06292' -draw 'circle 230,900 241,900' -draw 'circle 420,940 430,940' -draw 'circle 1280,905 1291,905' \
@@ -26,7 +26,9 @@ convert -size 1600x1000 gradient:'#63BDF2'-'#E6F7FF' \
 # Night: deep blue sky, a moon and stars, for the rest.
 convert -size 1600x1000 gradient:'#1A237E'-'#4A148C' \
   \( -size 1600x1000 xc:none -fill '#FFF8E140' -draw 'circle 1300,200 1300,330' -blur 0x25 \) -composite \
-  -fill '#FFF8E1' -draw 'circle 1300,200 1300,280' -fill '#283593' -draw 'circle 1340,170 1340,245' \
+  \( -size 1600x1000 xc:none -fill '#FFF8E1' -draw 'circle 1300,200 1300,280' \
+     \( -size 1600x1000 xc:none -fill black -draw 'circle 1340,170 1340,245' \) -compose DstOut -composite \) \
+  -compose Over -composite \
   -fill '#FFFFFFCC' \
   -draw 'circle 120,90 123,90' -draw 'circle 300,220 302,220' -draw 'circle 520,80 524,80' \
   -draw 'circle 760,180 762,180' -draw 'circle 980,70 983,70' -draw 'circle 1120,300 1122,300' \

@@ -178,10 +178,14 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
         it = state->images.emplace(key, image).first;
     }
     if (!it->second.bitmap) return;
+    // Only the part being painted: a ticking label must not blend a whole-screen picture.
+    RECT box{}, part{};
+    if (GetClipBox(hdc, &box) == ERROR || !IntersectRect(&part, &box, &rc)) part = rc;
     HDC mem = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(mem, it->second.bitmap);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(hdc, rc.left, rc.top, width, height, mem, 0, 0, width, height, blend);
+    AlphaBlend(hdc, part.left, part.top, part.right - part.left, part.bottom - part.top, mem, part.left - rc.left,
+               part.top - rc.top, part.right - part.left, part.bottom - part.top, blend);
     SelectObject(mem, old);
     DeleteDC(mem);
 }
