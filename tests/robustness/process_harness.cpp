@@ -31,7 +31,8 @@ Install MakeInstall(const std::wstring& name, bool guardian) {
     SHCreateDirectoryExW(nullptr, install.dir.c_str(), nullptr);
     testing_support::CopyFileTo(BinPath(L"Tamsel.exe"), install.Tamsel());
     testing_support::CopyFileTo(BinPath(L"DuiLib.dll"), install.dir + L"\\DuiLib.dll");
-    CopyTree(BinPath(L"skin"), install.Skin());
+    // The test skin: every control the frame knows, with SysClose.
+    CopyTree(BinPath(L"test-skin"), install.Skin());
     if (guardian) {
         testing_support::CopyFileTo(BinPath(L"robust-signed\\Warvel.exe"), install.dir + L"\\Warvel.exe");
         testing_support::CopyFileTo(BinPath(L"standin-maker.exe"), install.root + L"\\Zelvo.exe");
@@ -98,6 +99,59 @@ DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs) {
                                             timeoutMs);
     if (!ended) return STILL_ACTIVE;
     return process.Wait(0);
+}
+
+void PressKeys(const std::vector<WORD>& keys) {
+    for (WORD key : keys) {
+        INPUT events[2] = {};
+        for (INPUT& e : events) {
+            e.type = INPUT_KEYBOARD;
+            e.ki.wVk = key;
+        }
+        events[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(2, events, sizeof(INPUT));
+        testing_support::PumpMessages(30);
+    }
+}
+
+void BringToFront(HWND window) {
+    SetForegroundWindow(window);
+    SetFocus(window);
+    testing_support::PumpMessages(100);
+}
+
+namespace {
+struct ProbeState {
+    bool sawF1 = false;
+    bool sawA = false;
+};
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* state = reinterpret_cast<ProbeState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (state && msg == WM_KEYDOWN) {
+        if (wp == VK_F1) state->sawF1 = true;
+        if (wp == 'A') state->sawA = true;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+int ProbeF1Blocked() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ProbeProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"RobustKeyProbe";
+    RegisterClassW(&wc);
+    ProbeState state;
+    HWND probe = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"probe", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50,
+                                 nullptr, nullptr, wc.hInstance, nullptr);
+    SetWindowLongPtrW(probe, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    BringToFront(probe);
+    // F1 first, then the letter A as a control: once A arrived, F1 had its chance.
+    PressKeys({VK_F1, 'A'});
+    testing_support::WaitUntil([&] { return state.sawA; }, 2000);
+    int result = !state.sawA ? -1 : state.sawF1 ? 0 : 1;
+    DestroyWindow(probe);
+    return result;
 }
 
 void EndProgramsAndShowTaskbar() {

@@ -11,8 +11,8 @@
 
 namespace robustness {
 
-// <temp>\tamsel-tests\<name>\Tamsel\ with Tamsel.exe, DuiLib.dll and a copy of the shipped
-// skin; with `guardian`, also the maker-signed Warvel.exe, and a maker-signed browser
+// <temp>\tamsel-tests\<name>\Tamsel\ with Tamsel.exe, DuiLib.dll and a copy of the test
+// skin (every control the frame knows); with `guardian`, also the maker-signed Warvel.exe, and a maker-signed browser
 // stand-in as ..\Zelvo.exe.
 struct Install {
     std::wstring root;  // the parent folder (where Zelvo.exe lies)
@@ -39,6 +39,15 @@ bool NamedMutexExists(const wchar_t* name);
 // Waits for the process to end while pumping this thread's messages (a started program
 // may send messages to windows of the test); its exit code or STILL_ACTIVE.
 DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs);
+
+// Presses and releases each virtual key in turn (SendInput), to the foreground window.
+void PressKeys(const std::vector<WORD>& keys);
+// Puts `window` in front, so that injected keys go to it.
+void BringToFront(HWND window);
+
+// Whether F1 still reaches a focused window of the test (the guardian's hook swallows it):
+// 1 blocked, 0 not blocked, -1 unknown (not even the control key came through).
+int ProbeF1Blocked();
 
 // Ends every Tamsel.exe, Warvel.exe and Zelvo.exe and shows the taskbar: the state a test
 // leaves behind whatever happened.

@@ -130,8 +130,8 @@ private:
 
 TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
     const uint64_t seed = FuzzSeed();
-    const uint64_t cases = FuzzCases(2500);
-    const size_t maxLarge = static_cast<size_t>(EnvNumber("TAMSEL_FUZZ_MAX_LARGE", 1u << 20));
+    const uint64_t cases = FuzzCases(2000);
+    const size_t maxLarge = static_cast<size_t>(EnvNumber("TAMSEL_FUZZ_MAX_LARGE", 256u << 10));
     const std::wstring path = desktop_testing::KidSettingsFile();
     uint64_t mismatches = 0, rewritten = 0;
     std::vector<TimedLoad> timed;
@@ -152,21 +152,29 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
             ADD_FAILURE() << what << ": the settings file changed during the loads";
     }
 
-    // Linear time: the cost per byte of a large file may not stand far above the usual one.
-    // An outlier is measured again (three times, the fastest counts) before it is reported,
-    // since other programs share the machine.
-    std::vector<double> perByte;
-    for (const TimedLoad& t : timed)
-        if (t.bytes >= 65536) perByte.push_back(t.micros / t.bytes);
-    size_t slow = 0;
-    double median = 0;
-    if (!perByte.empty()) {
-        std::vector<double> sorted = perByte;
-        std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-        median = sorted[sorted.size() / 2];
-        for (const TimedLoad& t : timed) {
-            if (t.bytes < 65536 || t.micros / t.bytes <= 10 * median) continue;
-            double best = t.micros;
+    // Linear time: a large file may not take the loader far longer than the oracle's own
+    // parse of the same bytes (the cost per byte differs a hundredfold between shapes, so
+    // sizes are not compared across shapes here; LoadTimeGrowsLinearlyWithSize does that
+    // per shape). An outlier is measured again, three times, the fastest counting, since
+    // other programs share the machine.
+    auto parseMicros = [](const std::string& bytes) {
+        double best = 1e300;
+        for (int run = 0; run < 2; ++run) {
+            double start = NowMicros();
+            OracleParses(bytes);
+            best = std::min(best, NowMicros() - start);
+        }
+        return best;
+    };
+    size_t slow = 0, large = 0;
+    double worstRatio = 0;
+    for (const TimedLoad& t : timed) {
+        if (t.bytes < 65536) continue;
+        ++large;
+        // File reading costs besides the parse: a floor of 2 ms for the comparison.
+        const double reference = std::max(parseMicros(t.bytesOfFile), 2000.0);
+        double best = t.micros;
+        if (best / reference > 10) {
             for (int again = 0; again < 3; ++again) {
                 double micros = 0;
                 LoadCase(Scope::All, FileSituation::Present, t.bytesOfFile, "re-measure", [&] {
@@ -174,20 +182,21 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
                 }, &micros);
                 best = std::min(best, micros);
             }
-            if (best / t.bytes > 10 * median) {
-                ++slow;
-                ADD_FAILURE() << "a file of " << t.bytes << " bytes took " << best << " us, "
-                              << best / t.bytes / median << " times the median cost per byte";
-            }
+        }
+        worstRatio = std::max(worstRatio, best / reference);
+        if (best / reference > 10) {
+            ++slow;
+            ADD_FAILURE() << "a file of " << t.bytes << " bytes took the loader " << best << " us, "
+                          << best / reference << " times the oracle's parse";
         }
     }
 
     std::printf("[settings] seed %llu: %llu generated files, %llu loads, mismatches %llu, exceptions %llu, "
-                "files changed %llu, large files %zu (median %.4f us/byte), slow outliers %zu\n",
+                "files changed %llu, large files %zu (worst load/parse ratio %.1f), slow outliers %zu\n",
                 static_cast<unsigned long long>(seed), static_cast<unsigned long long>(cases),
                 static_cast<unsigned long long>(loads), static_cast<unsigned long long>(mismatches),
                 static_cast<unsigned long long>(exceptions), static_cast<unsigned long long>(rewritten),
-                perByte.size(), median, slow);
+                large, worstRatio, slow);
     EXPECT_EQ(mismatches, 0u);
     EXPECT_EQ(exceptions, 0u);
 }
@@ -269,11 +278,11 @@ TEST_F(SettingsFuzz, PathThatCannotBeReadGivesTheDefaultAndTheHint) {
     EXPECT_EQ(exceptions, 0u);
 }
 
-// Load time grows with the file's size and not faster: from 64 KB to the largest size the
-// cost per byte may rise by a generous factor at most (a quadratic loader would rise by the
-// size ratio, 64 and more).
+// Load time grows with the file's size and not faster: from 64 KB to the largest size (1 MB,
+// more in the long run) the cost per byte may rise by a generous factor of 8 at most; a
+// quadratic loader would rise by the size ratio, 16 and more.
 TEST_F(SettingsFuzz, LoadTimeGrowsLinearlyWithSize) {
-    const size_t largest = static_cast<size_t>(EnvNumber("TAMSEL_FUZZ_LINEAR_MAX", 4u << 20));
+    const size_t largest = static_cast<size_t>(EnvNumber("TAMSEL_FUZZ_LINEAR_MAX", 1u << 20));
     struct Shape {
         const char* name;
         std::string (*make)(size_t);

@@ -62,6 +62,17 @@ std::optional<int> SecondsOf(const Json::Value& v) {
 
 }  // namespace
 
+bool OracleParses(const std::string& bytes) {
+    std::string content = bytes.substr(0, bytes.find('\0'));
+    Json::Value root;
+    try {
+        Json::Reader reader;
+        return reader.parse(content.data(), content.data() + content.size(), root, false);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 Prediction PredictLoad(const FrameState& before, FileSituation situation, const std::string& bytes,
                        Scope scope, const std::wstring& hint) {
     const bool password = scope != Scope::Timing;

@@ -39,4 +39,8 @@ struct Prediction {
 Prediction PredictLoad(const FrameState& before, FileSituation situation, const std::string& bytes,
                        Scope scope, const std::wstring& hint);
 
+// The oracle's own parse of a file's content (up to the first zero byte), with the same
+// reader; a test times it to judge the loader's time on the same bytes.
+bool OracleParses(const std::string& bytes);
+
 }  // namespace robustness
