@@ -86,8 +86,11 @@ bool ParseKidSettings(const std::string& content, Json::Value* root) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         Json::Reader reader;
 #pragma GCC diagnostic pop
-        // The reader refuses nesting deeper than its stack limit by throwing.
-        return reader.parse(content.data(), content.data() + content.size(), *root);
+        // The reader refuses nesting deeper than its stack limit by throwing. Comments are
+        // accepted but not kept: nothing reads them, and keeping them doubles the parse
+        // time of a file full of them.
+        return reader.parse(content.data(), content.data() + content.size(), *root,
+                            /*collectComments=*/false);
     } catch (const std::exception&) {
         *root = Json::Value();
         return false;
