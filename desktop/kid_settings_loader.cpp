@@ -25,10 +25,10 @@ void DesktopFrame::LoadKidSettings(SettingsScope scope) {
     const bool loadPassword = scope == SettingsScope::All || scope == SettingsScope::Password;
     const bool loadTiming = scope == SettingsScope::All || scope == SettingsScope::Timing;
 
-    if (loadPassword) m_pwdDigest = kDefaultPwdDigest;
     const wchar_t* hint = m_chineseUi ? kHintChinese : kHintEnglish;
 
     try {
+        if (loadPassword) m_pwdDigest = kDefaultPwdDigest;
         const std::wstring path = KidSettingsPath();
         if (!PathFileExistsW(path.c_str())) {
             SetLabelText(m_lblError, hint);
@@ -76,7 +76,7 @@ void DesktopFrame::LoadKidSettings(SettingsScope scope) {
                 m_restSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeRest"]));
         }
     } catch (const std::exception&) {
-        // Only allocation can throw here; the frame keeps the defaults set above.
+        // Only running out of memory throws here: the frame keeps what was set so far.
     }
 }
 
