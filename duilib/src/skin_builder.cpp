@@ -10,7 +10,7 @@ namespace DuiLib {
 
 namespace {
 
-constexpr int kMaxDepth = 64;  // a runaway nesting in a broken skin must not exhaust the stack
+constexpr int kMaxDepth = 256;  // a runaway nesting in a broken skin must not exhaust the stack
 
 CControlUI* CreateKnown(const std::wstring& kind) {
     if (kind == L"Control") return new CControlUI;

@@ -1,5 +1,6 @@
 // Shows the product skin full screen in one of the desktop's modes, for screenshots:
-//   render_skin.exe use|rest [seconds]
+//   render_skin.exe use|rest [seconds] [en]
+// "en" puts in the English captions that the desktop sets for other UI languages.
 // The window closes itself after the given seconds (default 5).
 #include <windows.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 class SkinWindow : public CBaseWnd {
 public:
-    explicit SkinWindow(bool rest) : m_rest(rest) {}
+    SkinWindow(bool rest, bool english) : m_rest(rest), m_english(english) {}
     ~SkinWindow() override { PostQuitMessage(0); }
 
     CStdString GetSkinFile() override { return CStdString(L"\\xml\\desktopframe.xml"); }
@@ -28,6 +29,14 @@ public:
         SetText(L"lblUseTimer", L"29:59");
         SetText(L"lblRestTimer", L"04:59");
         if (!m_rest) SetText(L"lblError", L"默认密码：480917 (Zelvo-安全设置-修改密码修改)");
+        if (m_english) {
+            if (auto* edit = static_cast<CEditUI*>(m_PaintManager.FindControl(L"ebPwd"))) edit->SetTipText(L"Password");
+            SetText(L"lblRestTimerTip", L"Rest Countdown");
+            SetText(L"btnOk", L"Exit desktop");
+            SetText(L"btnOkRest", L"Turn off rest countdown");
+            SetText(L"lblUseTimerTip", L"Using countdown:");
+            if (!m_rest) SetText(L"lblError", L"Default: 480917 (Zelvo-Safe Setting-Password Change)");
+        }
     }
 
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) override {
@@ -44,6 +53,7 @@ private:
         if (CControlUI* c = m_PaintManager.FindControl(name)) c->SetText(text);
     }
     bool m_rest;
+    bool m_english;
 };
 
 }  // namespace
@@ -53,12 +63,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     bool rest = argc > 1 && wcscmp(argv[1], L"rest") == 0;
     int seconds = argc > 2 ? _wtoi(argv[2]) : 5;
+    bool english = argc > 3 && wcscmp(argv[3], L"en") == 0;
     LocalFree(argv);
 
     CPaintManagerUI::SetInstance(instance);
     CStdString skin = CPaintManagerUI::GetInstancePath() + L"skin";
     CPaintManagerUI::SetResourcePath(skin);
-    auto* window = new SkinWindow(rest);
+    auto* window = new SkinWindow(rest, english);
     HWND hwnd = window->CreateWnd(nullptr, L"Skin preview", L"kid_float", kWindowDesktop);
     if (!hwnd) return 1;
     window->ShowWnd(true, false, 0, 0, 0, -1, -1);
