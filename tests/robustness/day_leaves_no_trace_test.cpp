@@ -6,7 +6,9 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "frame_fixture.h"
 #include "process_harness.h"
@@ -19,7 +21,13 @@ using testing_support::Process;
 using testing_support::WaitUntil;
 
 // Every file below `folder` with its bytes.
-void SnapshotTree(const std::wstring& folder, std::map<std::wstring, std::string>& files) {
+std::wstring FolderOf(int csidl);
+
+void SnapshotTree(const std::wstring& folder, std::map<std::wstring, std::string>& files, int depth = 0) {
+    // Wine links the Templates folder inside the roaming application data to the Unix home
+    // folder, which is not application data: it is left out. The depth limit is a guard.
+    static const std::wstring templates = FolderOf(CSIDL_TEMPLATES);
+    if (depth > 16 || _wcsicmp(folder.c_str(), templates.c_str()) == 0) return;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return;
@@ -29,43 +37,58 @@ void SnapshotTree(const std::wstring& folder, std::map<std::wstring, std::string
         std::wstring path = folder + L"\\" + name;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             files[path + L"\\"] = "<folder>";
-            SnapshotTree(path, files);
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) SnapshotTree(path, files, depth + 1);
         } else {
-            files[path] = testing_support::ReadFileBytes(path);
+            const unsigned long long size = (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+            // Very large files (none of ours) are compared by size and write time.
+            files[path] = size <= (32u << 20) ? testing_support::ReadFileBytes(path)
+                                              : "size " + std::to_string(size) + " written " +
+                                                    std::to_string(data.ftLastWriteTime.dwLowDateTime) + "," +
+                                                    std::to_string(data.ftLastWriteTime.dwHighDateTime);
         }
     } while (FindNextFileW(find, &data));
     FindClose(find);
 }
 
-// Every key and value below `root` as "key\name" -> type and data bytes.
+// Every key and value below `root` as "key\\name" -> type and data bytes.
 void SnapshotRegistry(HKEY root, const std::wstring& path, std::map<std::wstring, std::string>& values) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
     values[path + L"\\"] = "<key>";
-    std::vector<wchar_t> name(16384);
-    std::vector<BYTE> bytes(1 << 16);
-    for (DWORD i = 0;; ++i) {
+    DWORD subKeys = 0, maxSubKey = 0, valueCount = 0, maxValueName = 0, maxData = 0;
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &maxSubKey, nullptr, &valueCount, &maxValueName,
+                     &maxData, nullptr, nullptr);
+    // Some keys of Wine's report sizes that are not real (dynamic data): a bounded buffer,
+    // and a value that does not fit is compared by its size alone.
+    std::vector<wchar_t> name(std::min<DWORD>(std::max(maxValueName, maxSubKey), 32767) + 2);
+    std::vector<BYTE> bytes(std::min<DWORD>(maxData, 1u << 20) + 2);
+    for (DWORD i = 0; i < valueCount; ++i) {
         DWORD nameLength = static_cast<DWORD>(name.size());
         DWORD size = static_cast<DWORD>(bytes.size());
         DWORD type = 0;
         LONG result = RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type, bytes.data(), &size);
-        if (result == ERROR_MORE_DATA) {
-            bytes.resize(size + 1);
-            --i;
+        if (result == ERROR_MORE_DATA && nameLength < name.size()) {
+            values[path + L"\\" + std::wstring(name.data(), nameLength)] =
+                std::to_string(type) + ":size " + std::to_string(size);
             continue;
         }
-        if (result != ERROR_SUCCESS) break;
+        if (result != ERROR_SUCCESS) continue;
         values[path + L"\\" + std::wstring(name.data(), nameLength)] =
             std::to_string(type) + ":" + std::string(reinterpret_cast<char*>(bytes.data()), size);
     }
     std::vector<std::wstring> children;
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0; i < subKeys; ++i) {
         DWORD nameLength = static_cast<DWORD>(name.size());
-        if (RegEnumKeyExW(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        children.emplace_back(name.data(), nameLength);
+        if (RegEnumKeyExW(key, i, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+            children.emplace_back(name.data(), nameLength);
     }
     RegCloseKey(key);
-    for (const std::wstring& child : children) SnapshotRegistry(root, path.empty() ? child : path + L"\\" + child, values);
+    for (const std::wstring& child : children) {
+        // The 32-bit view shows the redirected branch under its own name again: a loop.
+        if (_wcsicmp(child.c_str(), L"Wow6432Node") == 0) continue;
+        if (std::count(path.begin(), path.end(), L'\\') > 40) continue;
+        SnapshotRegistry(root, path.empty() ? child : path + L"\\" + child, values);
+    }
 }
 
 std::wstring FolderOf(int csidl) {
@@ -89,14 +112,11 @@ Snapshot Take() {
     return s;
 }
 
-// Keys that Wine itself keeps up to date while programs start and windows come and go.
+// Keys that Wine itself writes while programs start and windows come and go.
 bool WineBookkeeping(const std::wstring& key) {
-    static const wchar_t* const prefixes[] = {
-        L"HARDWARE\\",  // rebuilt by Wine at every start: devices, display, processors
-    };
-    for (const wchar_t* prefix : prefixes)
-        if (key.rfind(prefix, 0) == 0) return true;
-    return false;
+    // Per user: where Wine's user32 keeps system parameters that are set for the session
+    // only (mouse and keyboard settings touched by input and focus changes).
+    return key.find(L"\\Software\\Wine\\Temporary System Parameters\\") != std::wstring::npos;
 }
 
 int ReportDifferences(const std::map<std::wstring, std::string>& before, const std::map<std::wstring, std::string>& after,
@@ -163,7 +183,7 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     EXPECT_FALSE(IsShown(taskbar));
 
     // The use time runs out: a rest, topmost.
-    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "no rest began";
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "the rest screen is not topmost";
     // The password ends the rest early and starts the browser.
     TypePassword(window);
     EXPECT_TRUE(WaitUntil([&] { return testing_support::FileExists(browserTrace); }, 5000))
@@ -172,7 +192,7 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=false"), 0u);
     EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); }, 5000));
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=true"), 0u);
-    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "no second rest";
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "the second rest screen is not topmost";
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=false"), 0u);
     EXPECT_EQ(testing_support::RunAndWait(tamselPath), 0u);
     // The password exit.

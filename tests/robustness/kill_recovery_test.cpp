@@ -43,13 +43,14 @@ std::string Describe(const ShellState& s) {
 }
 
 HWND WaitForDesktop(bool topmost) {
+    const DWORD timeoutMs = topmost ? 5000 : 15000;
     HWND window = nullptr;
-    WaitUntil([&] {
+    bool found = WaitUntil([&] {
         window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
         return window && IsWindowVisible(window) &&
                (!topmost || (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST));
-    }, 15000);
-    return window;
+    }, timeoutMs);
+    return found ? window : nullptr;
 }
 
 struct KillCase {
@@ -80,7 +81,10 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     const std::wstring start = L"\"" + install.Tamsel() + L"\" --start=true";
     Process tamsel = testing_support::Start(start, install.dir.c_str());
     ASSERT_TRUE(tamsel.Valid());
-    ASSERT_NE(WaitForDesktop(c.restMode), nullptr) << "no desktop window";
+    ASSERT_NE(WaitForDesktop(false), nullptr) << "no desktop window";
+    if (c.restMode) {
+        EXPECT_NE(WaitForDesktop(true), nullptr) << "the rest screen is not topmost";
+    }
     ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1 && NamedMutexExists(L"ZelvoWarvel"); }))
         << "the guardian did not start";
     ShellState running = Observe(tamsel);

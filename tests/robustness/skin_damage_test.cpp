@@ -82,7 +82,10 @@ std::vector<SkinDamage> Damages() {
              x = Replace(x, "text=\"Zelvo 2\"", "text=\"" + std::string(200000, 'W') + "\"");
              return true;
          }},
-        {"nested 200 deep", Expect::Runs, [](std::string& x) { x = Nest(x, 200); return true; }},
+        // The library builds 64 levels at most; deeper parts are dropped, so a skin whose
+        // required controls lie deeper is refused.
+        {"nested 50 deep", Expect::Runs, [](std::string& x) { x = Nest(x, 50); return true; }},
+        {"nested 200 deep", Expect::Either, [](std::string& x) { x = Nest(x, 200); return true; }},
         {"nested 5000 deep", Expect::Either, [](std::string& x) { x = Nest(x, 5000); return true; }},
         {"nested 100000 deep", Expect::Either, [](std::string& x) { x = Nest(x, 100000); return true; }},
     };
