@@ -1,9 +1,10 @@
 // hook_bench: what KeyboardHookProc's decision costs per key event, against a hook
 // procedure that only hands the event on, measured in the same run.
 //   hook_bench [milliseconds per direct round] [rounds] [SendInput events per round]
-// Direct: the procedures called in a tight loop (QueryPerformanceCounter). SendInput: real injected key events
-// with the procedure installed as a low-level hook on a second thread; Wine's SendInput
-// returns once the hook has answered, so that figure is the whole round trip.
+// Direct: the procedures called in a tight loop, timed with QueryPerformanceCounter, once
+// with CallNextHookEx replaced by a function that returns 0 (the procedures' own work) and
+// once with the real one. SendInput: real injected key events with the procedure installed
+// as a low-level hook on a second thread, counted until the hook has seen them all.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,14 +14,14 @@
 
 #include "keyboard_hook.h"
 
+// This program's import slot of CallNextHookEx, through which both procedures call it.
+extern "C" LRESULT(WINAPI* g_callNextHookSlot)(HHOOK, int, WPARAM, LPARAM) asm("__imp__CallNextHookEx@16");
+
 namespace {
 
 __attribute__((noinline)) LRESULT CALLBACK EmptyHookProc(int code, WPARAM message, LPARAM event) {
     return CallNextHookEx(nullptr, code, message, event);
 }
-
-// This program's import slot of CallNextHookEx, through which both procedures call it.
-extern "C" LRESULT(WINAPI* g_callNextHookSlot)(HHOOK, int, WPARAM, LPARAM) asm("__imp__CallNextHookEx@16");
 
 __attribute__((noinline)) LRESULT WINAPI ChainStub(HHOOK, int, WPARAM, LPARAM) { return 0; }
 
