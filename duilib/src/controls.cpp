@@ -370,6 +370,9 @@ void CButtonUI::DoPaint(HDC hdc, const RECT& rcPaint) {
     if (d.pushed && enabled) OffsetRect(&body, 0, 2);  // pressed buttons sink a little
     if (top) FillShape(hdc, body, top, bottom ? bottom : top, d.round);
     if (!d.bkImage.empty() && d.manager) DrawImageFile(hdc, d.manager->State(), d.bkImage, body, d.round);
+    // Skins without their own hot or pushed colours still get a visible reaction.
+    if (enabled && d.pushed && !d.pushedBkColor) FillShape(hdc, body, 0x26000000, 0x26000000, d.round);
+    else if (enabled && d.hot && !d.pushed && !d.hotBkColor) FillShape(hdc, body, 0x40FFFFFF, 0x40FFFFFF, d.round);
     if (d.borderColor && d.borderSize > 0) StrokeShape(hdc, body, d.borderColor, d.borderSize, d.round);
     DrawForeImage(hdc, d, body);
     if (!d.text.empty() && d.manager) {

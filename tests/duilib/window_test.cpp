@@ -2,10 +2,13 @@
 // mouse, lifetime and repainting.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "UIlib.h"
+
+#include <commctrl.h>
 #include "test_support.h"
 
 using namespace DuiLib;
@@ -149,6 +152,73 @@ void RunMessageLoop(UINT timeoutMs) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
+}
+
+// Colour of a pixel of the window as it is shown.
+COLORREF PixelAt(HWND hwnd, POINT client) {
+    HDC dc = GetDC(hwnd);
+    COLORREF color = GetPixel(dc, client.x, client.y);
+    ReleaseDC(hwnd, dc);
+    return color;
+}
+
+// Pixels of a window's client area within `tolerance` of a colour.
+int CountPixelsNear(HWND hwnd, COLORREF target, int tolerance) {
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    HDC dc = GetDC(hwnd);
+    int count = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            if (abs(GetRValue(c) - GetRValue(target)) <= tolerance && abs(GetGValue(c) - GetGValue(target)) <= tolerance &&
+                abs(GetBValue(c) - GetBValue(target)) <= tolerance)
+                ++count;
+        }
+    ReleaseDC(hwnd, dc);
+    return count;
+}
+
+void MoveMouseTo(HWND hwnd, POINT client) {
+    ClientToScreen(hwnd, &client);
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((client.x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>((client.y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof(INPUT));
+}
+
+struct ToolTipSearch {
+    HWND owner, found;
+};
+
+BOOL CALLBACK FindToolTip(HWND w, LPARAM p) {
+    auto* search = reinterpret_cast<ToolTipSearch*>(p);
+    wchar_t cls[64] = {};
+    GetClassNameW(w, cls, 64);
+    if (_wcsicmp(cls, L"tooltips_class32") == 0 && GetWindow(w, GW_OWNER) == search->owner) {
+        search->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND ToolTipOf(HWND owner) {
+    ToolTipSearch search{owner, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring ToolTipText(HWND tip, HWND owner) {
+    wchar_t buffer[256] = {};
+    TOOLINFOW ti = {};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = owner;
+    ti.uId = 1;
+    ti.lpszText = buffer;
+    SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
+    return buffer;
 }
 
 }  // namespace
@@ -496,4 +566,85 @@ TEST(PaintManager, InstanceAndResourcePaths) {
     CPaintManagerUI::SetResourcePath(skin.c_str());
     EXPECT_EQ(skin, std::wstring(CPaintManagerUI::GetResourcePath()));
     EXPECT_TRUE(CWndShadow::Initialize(GetModuleHandleW(nullptr)));
+}
+
+TEST_F(WindowTest, HintShowsOnlyWhileTheEditIsEmpty) {
+    Open(L"\\xml\\controls.xml");
+    CEditUI* edit = Find<CEditUI>(L"ebPwd");
+    HWND native = edit->GetNativeWindow();
+    const COLORREF hint = RGB(0x9A, 0xA0, 0xA6);  // the library's default hint colour
+    auto repaint = [&] {
+        RedrawWindow(native, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        PumpMessages(50);
+    };
+    edit->SetTipText(L"Password");
+    repaint();
+    int withHint = CountPixelsNear(native, hint, 10);
+    EXPECT_GT(withHint, 15);
+
+    edit->SetText(L"x");
+    repaint();
+    EXPECT_LT(CountPixelsNear(native, hint, 10), withHint / 4);
+
+    edit->SetText(L"");
+    repaint();
+    EXPECT_GT(CountPixelsNear(native, hint, 10), 15);
+
+    // Also while it has the focus, with the caret in it.
+    edit->SetFocus();
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == native; }, 3000));
+    repaint();
+    EXPECT_GT(CountPixelsNear(native, hint, 10), 15);
+
+    edit->SetTipText(L"");
+    repaint();
+    EXPECT_LT(CountPixelsNear(native, hint, 10), withHint / 4);
+}
+
+TEST_F(WindowTest, ButtonsLookHotUnderTheMouseAndShowTheKeyboardFocus) {
+    Open(L"\\xml\\controls.xml");
+    CButtonUI* big = Find<CButtonUI>(L"btnBig");
+    RECT rc = big->GetPos();
+    const POINT probe = {rc.left + 20, rc.top + 20};
+    MoveMouseTo(hwnd, POINT{5, GetSystemMetrics(SM_CYSCREEN) / 2});
+    PumpMessages(100);
+    UpdateWindow(hwnd);
+    COLORREF normal = PixelAt(hwnd, probe);
+    MoveMouseTo(hwnd, Centre(big));
+    ASSERT_TRUE(WaitUntil([&] {
+        UpdateWindow(hwnd);
+        return PixelAt(hwnd, probe) != normal;
+    }, 3000));
+    MoveMouseTo(hwnd, POINT{5, GetSystemMetrics(SM_CYSCREEN) / 2});
+    EXPECT_TRUE(WaitUntil([&] {
+        UpdateWindow(hwnd);
+        return PixelAt(hwnd, probe) == normal;
+    }, 3000));
+
+    // A focus ring just inside the edge of the focused button.
+    CButtonUI* ok = Find<CButtonUI>(L"btnOk");
+    RECT okRect = ok->GetPos();
+    const POINT edge = {okRect.left + 3, (okRect.top + okRect.bottom) / 2};
+    UpdateWindow(hwnd);
+    COLORREF unfocused = PixelAt(hwnd, edge);
+    ok->SetFocus();
+    UpdateWindow(hwnd);
+    EXPECT_NE(unfocused, PixelAt(hwnd, edge));
+    EXPECT_TRUE(ok->IsFocused());
+}
+
+TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
+    Open(L"\\xml\\controls.xml");
+    CButtonUI* big = Find<CButtonUI>(L"btnBig");
+    MoveMouseTo(hwnd, Centre(big));
+    HWND tip = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        tip = ToolTipOf(hwnd);
+        return tip && ToolTipText(tip, hwnd) == L"Opens it";
+    }, 3000));
+    big->SetToolTip(L"打开 Zelvo");
+    EXPECT_EQ(L"打开 Zelvo", ToolTipText(tip, hwnd));
+    // Over a control without a tooltip there is none.
+    MoveMouseTo(hwnd, Centre(Find(L"btnSecond")));
+    EXPECT_TRUE(WaitUntil([&] { return ToolTipText(tip, hwnd).empty(); }, 3000));
 }
