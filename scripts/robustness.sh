@@ -28,10 +28,11 @@ xvfb_start 1280x800x24
 wine_prefix_ready
 mkdir -p "$logs"
 
-# Larger files than the bounded run: up to 4 MB in the corpus, 16 MB for the growth check.
+# Larger files than the bounded run: up to 4 MB in the corpus, 16 MB for the growth check
+# (both can be set in the environment).
 export TAMSEL_FUZZ_SCALE=$scale
-export TAMSEL_FUZZ_MAX_LARGE=$((4 << 20))
-export TAMSEL_FUZZ_LINEAR_MAX=$((16 << 20))
+export TAMSEL_FUZZ_MAX_LARGE=${TAMSEL_FUZZ_MAX_LARGE:-$((4 << 20))}
+export TAMSEL_FUZZ_LINEAR_MAX=${TAMSEL_FUZZ_LINEAR_MAX:-$((16 << 20))}
 status=0
 for seed in $(seq "$first_seed" $((first_seed + seeds - 1))); do
   for test in $generators; do

@@ -59,6 +59,8 @@ struct KillCase {
     bool killGuardian;  // else the kid desktop is killed
 };
 
+void PrintTo(const KillCase& c, std::ostream* os) { *os << c.name; }
+
 class KillRecovery : public ::testing::TestWithParam<KillCase> {
 protected:
     void TearDown() override {

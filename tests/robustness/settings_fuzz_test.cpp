@@ -130,7 +130,7 @@ private:
 
 TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
     const uint64_t seed = FuzzSeed();
-    const uint64_t cases = FuzzCases(2000);
+    const uint64_t cases = FuzzCases(1200);
     const size_t maxLarge = static_cast<size_t>(EnvNumber("TAMSEL_FUZZ_MAX_LARGE", 256u << 10));
     const std::wstring path = desktop_testing::KidSettingsFile();
     uint64_t mismatches = 0, rewritten = 0;

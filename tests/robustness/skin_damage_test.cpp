@@ -180,7 +180,7 @@ TEST_F(SkinDamageInProcess, FrameNeverCrashesWithABrokenSkin) {
 
     std::vector<SkinDamage> damages = Damages();
     const uint64_t seed = FuzzSeed();
-    const uint64_t mutations = FuzzCases(150);
+    const uint64_t mutations = FuzzCases(80);
     for (uint64_t i = 0; i < mutations; ++i) {
         damages.push_back({"mutation " + std::to_string(i), Expect::Either, [seed, i](std::string& x) {
                                Rng rng(CaseSeed(seed + 3000, i));

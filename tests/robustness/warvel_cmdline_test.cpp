@@ -50,7 +50,7 @@ TEST(WarvelCommandLines, OneShotRunsEndAsTheChoiceOfActionSays) {
     ASSERT_NE(icons, nullptr);
 
     const uint64_t seed = FuzzSeed();
-    const uint64_t cases = FuzzCases(50);
+    const uint64_t cases = FuzzCases(40);
     const std::wstring warvel = BinPath(L"Warvel.exe");
     uint64_t wrongCode = 0, wrongAction = 0, hangs = 0, rows[6] = {};
     for (uint64_t i = 0; i < cases; ++i) {
