@@ -17,6 +17,8 @@ std::wstring BinPath(const std::wstring& relative);
 std::wstring FreshTempDir(const std::wstring& name);
 bool RemoveTree(const std::wstring& path);
 bool CopyFileTo(const std::wstring& from, const std::wstring& to);
+// Copies a folder with everything in it; false when anything failed.
+bool CopyTree(const std::wstring& from, const std::wstring& to);
 bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
 // Empty when the file cannot be read.
 std::string ReadFileBytes(const std::wstring& path);

@@ -1,0 +1,20 @@
+// Keyboard and mouse input injected with SendInput, as a person would give it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A left click at a point in screen coordinates.
+void ClickAt(int x, int y);
+// Types each character as a Unicode key press and release (CJK included).
+void TypeText(const std::wstring& text);
+// Press and release of one virtual key.
+void PressKey(WORD key);
+// A chord: presses in the given order, releases in reverse (e.g. Ctrl, Alt, K).
+void PressChord(const std::vector<WORD>& keys);
+
+}  // namespace testing_support
