@@ -17,11 +17,11 @@ void PlaceInZOrder(HWND window, HWND insertAfter) {
 }  // namespace
 
 void DesktopFrame::DropToBottom() {
-    // HWND_BOTTOM alone leaves a window topmost on some systems (Wine): the rest screen
-    // would keep covering the browser.
+    // HWND_BOTTOM alone leaves a window topmost on some systems (Wine), and activating the
+    // window raises it again: either way the desktop would keep covering the browser.
     const HWND window = GetHWND();
-    PlaceInZOrder(window, HWND_NOTOPMOST);
-    PlaceInZOrder(window, HWND_BOTTOM);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 DuiLib::CStdString FormatCountdown(int seconds) {
@@ -60,6 +60,13 @@ void DesktopFrame::ShowRestDisplay(bool rest) {
     SetVisible(m_btnOk, !rest);
     SetVisible(m_btnOkRest, rest);
     m_restMode = rest;
+    RepaintWhole();
+}
+
+void DesktopFrame::RepaintWhole() {
+    // A switch between the modes changes most of the screen, and a hidden control's area
+    // is not always given back by the library: repaint everything at once.
+    if (GetHWND()) InvalidateRect(GetHWND(), nullptr, FALSE);
 }
 
 void DesktopFrame::EnterRestMode() {
@@ -117,6 +124,7 @@ void DesktopFrame::StopCountdowns() {
     // bottom, where the desktop lies whenever no rest runs.
     if (m_restMode) DropToBottom();
     m_restMode = false;
+    RepaintWhole();
 }
 
 }  // namespace a

@@ -59,7 +59,8 @@ void DesktopFrame::InitWindow() {
 
     const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN);
     const int cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    SetWindowPos(window, HWND_BOTTOM, 0, 0, cx, cy, SWP_SHOWWINDOW);
+    // Shown without activation: activating would raise the desktop over the other windows.
+    SetWindowPos(window, HWND_BOTTOM, 0, 0, cx, cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
 
     if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_HIDE);
     if (CControlUI* bottom = m_PaintManager.FindControl(L"lytBottom")) {

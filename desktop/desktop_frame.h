@@ -56,6 +56,7 @@ private:
     void StopUseCountdown();
     void ShowRestDisplay(bool rest);
     void DropToBottom();
+    void RepaintWhole();
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
 
     DuiLib::CEditUI* m_ebPwd = nullptr;

@@ -65,6 +65,7 @@ void DesktopFrame::EndRestEarly() {
     if (m_btnOkRest) m_btnOkRest->SetVisible(false);
     if (m_btnOk) m_btnOk->SetVisible(true);
     m_restMode = false;
+    RepaintWhole();
     LoadKidSettings(SettingsScope::All);
 }
 

@@ -62,8 +62,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     // Once its window exists the library owns the frame and deletes it after the last message.
     auto* frame = new a::DesktopFrame;
-    frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", DuiLib::kWindowDesktop);
-    frame->ShowWnd(true, false, 0, 0, 0, -1, -1);
+    if (frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", DuiLib::kWindowDesktop)) {
+        frame->ShowWnd(true, false, 0, 0, 0, -1, -1);
+    } else {
+        // No window ever comes to delete the frame or end the loop: its destructor gives
+        // the taskbar back and posts the quit message instead of leaving a process that
+        // waits forever and keeps the instance marker.
+        delete frame;
+    }
     DuiLib::CPaintManagerUI::MessageLoop();
 
     CoUninitialize();

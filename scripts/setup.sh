@@ -16,6 +16,7 @@ packages=(
   googletest
   fonts-dejavu-core fonts-wqy-microhei
   nsis icoutils
+  locales
 )
 
 need_update=0
@@ -58,6 +59,19 @@ if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" -eq 1 ]; then
 fi
 if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Tests start programs with LANG=zh_CN.UTF-8 and the like: Wine takes the UI language
+# from the C library's locale, which exists only once generated.
+locales_missing=0
+for loc in en_US zh_CN zh_TW zh_HK de_DE; do
+  locale -a 2>/dev/null | grep -qix "$loc.utf8" || locales_missing=1
+done
+if [ "$locales_missing" -eq 1 ]; then
+  for loc in en_US zh_CN zh_TW zh_HK de_DE; do
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$loc.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
+  $SUDO locale-gen >/dev/null
 fi
 
 # Library sources for the Windows build, unpacked into third_party/ (ignored by git).

@@ -156,15 +156,37 @@ TEST_F(CountdownTest, DisableInUseModeStopsBothCountdownsAtTheBottom) {
     EXPECT_EQ(frame->UseSecondsLeft(), 1790);  // counters keep their values
 }
 
+// Which top-level window a person sees at the middle of another window.
+HWND SeenAtMiddleOf(HWND other) {
+    RECT rc = {};
+    GetWindowRect(other, &rc);
+    const POINT middle = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return GetAncestor(WindowFromPoint(middle), GA_ROOT);
+}
+
 TEST_F(CountdownTest, DisableDuringARestEndsItAtTheBottom) {
+    // Another window, as the browser's would be (a class of its own: a static control
+    // would be transparent to WindowFromPoint).
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"OtherProgramWindow";
+    RegisterClassW(&wc);
+    HWND other = CreateWindowExW(0, wc.lpszClassName, L"other program", WS_POPUP | WS_VISIBLE | WS_BORDER, 200, 150,
+                                 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(other, nullptr);
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
     Open();
+    EXPECT_EQ(SeenAtMiddleOf(other), other);
     Tick(a::kUseTimerId);
     ExpectRestDisplay();
+    EXPECT_EQ(SeenAtMiddleOf(other), hwnd);
     SendMessageW(hwnd, a::WM_TIMING_DISABLE, 0, 0);
     ExpectOff();
     EXPECT_FALSE(Topmost());
+    EXPECT_EQ(SeenAtMiddleOf(other), other);
     EXPECT_EQ(BrowserStarts(), 0);
+    DestroyWindow(other);
 }
 
 TEST_F(CountdownTest, EnableWhenOffStartsUseModeFromTheFile) {

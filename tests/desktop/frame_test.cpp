@@ -196,6 +196,15 @@ TEST_F(FrameTest, LanguageDecidesCaptionsAndMessages) {
     Open();
     const bool chinese = a::IsChineseUiLanguage(GetUserDefaultUILanguage());
     EXPECT_EQ(frame->ChineseUi(), chinese);
+    // The registrations under zh_CN and zh_HK must see the language they ask for.
+    wchar_t lang[32] = {};
+    GetEnvironmentVariableW(L"LANG", lang, 32);
+    if (wcsncmp(lang, L"zh_CN", 5) == 0) {
+        EXPECT_TRUE(chinese);
+    } else if (wcsncmp(lang, L"zh_HK", 5) == 0) {
+        EXPECT_EQ(GetUserDefaultUILanguage(), 0x0C04);
+        EXPECT_FALSE(chinese);
+    }
     auto* edit = static_cast<DuiLib::CEditUI*>(Control(L"ebPwd"));
     if (chinese) {
         EXPECT_EQ(Text(L"btnOk"), L"退出桌面");

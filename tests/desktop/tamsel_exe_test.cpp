@@ -1,0 +1,457 @@
+// Tamsel.exe from a test install layout, observed from this process: its window, the
+// taskbar, the single instance, the forwarding runs, the guardian, the UI language and
+// the password typed with the keyboard.
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::BinPath;
+using testing_support::CopyFileTo;
+using testing_support::CountProcesses;
+using testing_support::FileExists;
+using testing_support::KillProcesses;
+using testing_support::Process;
+using testing_support::ReadFileBytes;
+using testing_support::WaitUntil;
+
+constexpr DWORD kExitTimeoutMs = 15000;
+
+bool CopyTree(const std::wstring& from, const std::wstring& to) {
+    CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = CopyTree(from + L"\\" + name, to + L"\\" + name) && ok;
+        else
+            ok = CopyFileTo(from + L"\\" + name, to + L"\\" + name) && ok;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return ok;
+}
+
+// <temp>\<name>\ holds Zelvo.exe when a test puts it there; <temp>\<name>\Tamsel\ holds
+// Tamsel.exe, DuiLib.dll, skin\ and, when asked, a stand-in "Warvel.exe".
+struct Layout {
+    std::wstring parent;
+    std::wstring app;
+    std::wstring Exe() const { return app + L"\\Tamsel.exe"; }
+    std::wstring Guardian() const { return app + L"\\Warvel.exe"; }
+    std::wstring Browser() const { return parent + L"\\Zelvo.exe"; }
+};
+
+Layout MakeLayout(const std::wstring& name, const wchar_t* guardianStandin) {
+    Layout layout;
+    layout.parent = testing_support::FreshTempDir(name);
+    layout.app = layout.parent + L"\\Tamsel";
+    CreateDirectoryW(layout.app.c_str(), nullptr);
+    EXPECT_TRUE(CopyFileTo(BinPath(L"Tamsel.exe"), layout.Exe()));
+    EXPECT_TRUE(CopyFileTo(BinPath(L"DuiLib.dll"), layout.app + L"\\DuiLib.dll"));
+    EXPECT_TRUE(CopyTree(BinPath(L"skin"), layout.app + L"\\skin"));
+    if (guardianStandin) {
+        EXPECT_TRUE(CopyFileTo(BinPath(guardianStandin), layout.Guardian()));
+    }
+    return layout;
+}
+
+Process StartTamsel(const std::wstring& commandLine) { return testing_support::Start(commandLine); }
+
+BOOL CALLBACK CollectDesktopWindow(HWND hwnd, LPARAM param) {
+    wchar_t title[64] = {};
+    GetWindowTextW(hwnd, title, 64);
+    if (wcscmp(title, a::kWindowTitle) == 0) reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+    return TRUE;
+}
+
+std::vector<HWND> DesktopWindows() {
+    std::vector<HWND> found;
+    EnumWindows(CollectDesktopWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+HWND WaitForDesktop() {
+    HWND window = nullptr;
+    WaitUntil(
+        [&] {
+            window = FindWindowW(nullptr, a::kWindowTitle);
+            return window && IsWindowVisible(window);
+        },
+        kExitTimeoutMs);
+    return window;
+}
+
+bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+class TamselExeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CleanUp();
+        WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }, 10000);
+        ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
+        ShowWindow(taskbar, SW_SHOW);
+    }
+    void TearDown() override {
+        CleanUp();
+        if (taskbar) ShowWindow(taskbar, SW_SHOW);
+    }
+    static void CleanUp() {
+        KillProcesses(L"Tamsel.exe");
+        KillProcesses(L"Warvel.exe");
+        KillProcesses(L"Zelvo.exe");
+        desktop_testing::RemoveKidSettings();
+    }
+    HWND taskbar = nullptr;
+};
+
+TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
+    const Layout layout = MakeLayout(L"exe-screen", nullptr);
+    Process tamsel = StartTamsel(layout.Exe());
+    ASSERT_TRUE(tamsel.Valid());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    RECT rc = {};
+    GetWindowRect(window, &rc);
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.top, 0);
+    EXPECT_EQ(rc.right, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(rc.bottom, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_FALSE(Topmost(window));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+
+    // WM_COPYDATA is consumed: the call returns and the window stays.
+    const char payload[] = "hello";
+    COPYDATASTRUCT data = {7, sizeof payload, const_cast<char*>(payload)};
+    DWORD_PTR result = 0;
+    EXPECT_NE(SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                  5000, &result),
+              0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(tamsel.Wait(300), STILL_ACTIVE);
+
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+    EXPECT_TRUE(DesktopWindows().empty());
+}
+
+TEST_F(TamselExeTest, ASecondPlainStartEndsAndLeavesOneWindow) {
+    const Layout layout = MakeLayout(L"exe-second", nullptr);
+    Process first = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe(), kExitTimeoutMs), 0u);
+    EXPECT_EQ(DesktopWindows().size(), 1u);
+    EXPECT_EQ(first.Wait(200), STILL_ACTIVE);
+    EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(TamselExeTest, TimingRunsWithoutADesktopEndAndCreateNone) {
+    const Layout layout = MakeLayout(L"exe-timing-alone", nullptr);
+    for (const wchar_t* option : {L" --timeEnabled=true", L" --timeEnabled=false", L" --timeEnabled=yes"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(option)));
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + option, kExitTimeoutMs), 0u);
+        EXPECT_TRUE(DesktopWindows().empty());
+        // It held no instance marker: a plain start after it is the desktop.
+    }
+    Process tamsel = StartTamsel(layout.Exe());
+    EXPECT_NE(WaitForDesktop(), nullptr);
+}
+
+// The desktop's pixels, read from the screen, without its password box (a caret blinks
+// there) and without another window that may lie over it.
+std::vector<DWORD> CaptureDesktop(HWND window, HWND alsoMasked = nullptr) {
+    RECT rc = {};
+    GetWindowRect(window, &rc);
+    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY);
+    GdiFlush();
+    memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+
+    for (HWND masked : {FindWindowExW(window, nullptr, L"Edit", nullptr), alsoMasked}) {
+        if (!masked) continue;
+        RECT box = {};
+        GetWindowRect(masked, &box);
+        for (int y = std::max<LONG>(box.top - 4, 0); y < std::min<LONG>(box.bottom + 4, height); ++y)
+            for (int x = std::max<LONG>(box.left - 4, 0); x < std::min<LONG>(box.right + 4, width); ++x)
+                pixels[static_cast<size_t>(y) * width + x] = 0;
+    }
+    return pixels;
+}
+
+// Which top-level window a person sees at the middle of another window.
+HWND SeenAtMiddleOf(HWND other) {
+    RECT rc = {};
+    GetWindowRect(other, &rc);
+    const POINT middle = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return GetAncestor(WindowFromPoint(middle), GA_ROOT);
+}
+
+TEST_F(TamselExeTest, TimingRunsSwitchTheRunningDesktop) {
+    const Layout layout = MakeLayout(L"exe-timing", nullptr);
+    // Another program's window: a rest covers it, switching timing off uncovers it.
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), layout.Browser()));
+    Process other = testing_support::Start(layout.Browser());
+    HWND otherWindow = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        otherWindow = FindWindowW(L"TamselTestStandin", nullptr);
+        return otherWindow && IsWindowVisible(otherWindow);
+    }));
+    Process tamsel = StartTamsel(layout.Exe());  // no settings: no countdown
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    testing_support::PumpMessages(1500);
+    const std::vector<DWORD> off = CaptureDesktop(window, otherWindow);
+
+    // No use time at all: once timing is switched on, the rest begins at the first tick.
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
+    EXPECT_EQ(DesktopWindows().size(), 1u);
+    testing_support::PumpMessages(2500);
+    EXPECT_TRUE(CaptureDesktop(window, otherWindow) != off) << "no rest is shown";
+    EXPECT_EQ(SeenAtMiddleOf(otherWindow), window);
+
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=false", kExitTimeoutMs), 0u);
+    EXPECT_EQ(DesktopWindows().size(), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return SeenAtMiddleOf(otherWindow) == otherWindow; }, 5000));
+    testing_support::PumpMessages(1000);
+    EXPECT_TRUE(CaptureDesktop(window, otherWindow) == off) << "the desktop did not return to no countdown";
+    EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
+}
+
+TEST_F(TamselExeTest, StartTrueStartsOnlyAGuardianSignedByTheMaker) {
+    const struct {
+        const wchar_t* standin;
+        bool starts;
+    } cases[] = {
+        {L"standin-maker.exe", true},
+        {L"standin-maker-cn.exe", true},
+        {L"standin-other.exe", false},
+        {L"standin.exe", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.standin ? testing::PrintToString(std::wstring(c.standin)) : "no Warvel.exe");
+        const Layout layout = MakeLayout(L"exe-guardian", c.standin);
+        // A forwarding run: the guardian step runs first, then the run ends without a window.
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
+        const std::wstring trace = layout.Guardian() + L".trace";
+        if (c.starts) {
+            EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(trace).find("|cwd=") != std::string::npos; }, 10000));
+            const std::string line = ReadFileBytes(trace);
+            EXPECT_NE(line.find("Warvel.exe --start=true|"), std::string::npos) << line;
+        } else {
+            testing_support::PumpMessages(1000);
+            EXPECT_FALSE(FileExists(trace));
+        }
+        KillProcesses(L"Warvel.exe");
+    }
+}
+
+TEST_F(TamselExeTest, ClosingTheDesktopEndsEveryGuardian) {
+    const Layout layout = MakeLayout(L"exe-close", L"standin-maker.exe");
+    const std::wstring other = testing_support::FreshTempDir(L"exe-close-other");
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), other + L"\\Warvel.exe"));
+    Process extra = testing_support::Start(other + L"\\Warvel.exe --hidden");
+    Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 2; }, 10000));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+}
+
+// --- The UI language, seen on screen ---------------------------------------------------
+
+// --- The UI language, seen on screen ---------------------------------------------------
+
+std::vector<DWORD> DesktopPixels(const Layout& layout) {
+    Process tamsel = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    EXPECT_NE(window, nullptr);
+    if (!window) return {};
+    testing_support::PumpMessages(1500);  // drawn
+    std::vector<DWORD> pixels = CaptureDesktop(window);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    return pixels;
+}
+
+// Sets attribute="value" on the skin element named `control` (added when absent).
+bool SetSkinAttribute(std::string& xml, const std::string& control, const std::string& attribute,
+                      const std::string& value) {
+    const size_t name = xml.find("name=\"" + control + "\"");
+    if (name == std::string::npos) return false;
+    const size_t open = xml.rfind('<', name);
+    const size_t close = xml.find('>', name);
+    const std::string key = " " + attribute + "=\"";
+    const size_t at = xml.find(key, open);
+    if (at != std::string::npos && at < close) {
+        const size_t valueStart = at + key.size();
+        xml.replace(valueStart, xml.find('"', valueStart) - valueStart, value);
+    } else {
+        xml.insert(name, attribute + "=\"" + value + "\" ");
+    }
+    return true;
+}
+
+// Registered once per UI language (LANG of this process, inherited by Tamsel.exe). The
+// oracle: with the English captions already in the skin, an English desktop looks exactly
+// as with the product skin (the program writes the same captions over both), a Chinese
+// one does not (the program leaves the skin's captions).
+TEST_F(TamselExeTest, LanguageDecidesTheCaptions) {
+    wchar_t lang[32] = {};
+    GetEnvironmentVariableW(L"LANG", lang, 32);
+    const bool chinese = wcsncmp(lang, L"zh_CN", 5) == 0 || wcsncmp(lang, L"zh_TW", 5) == 0;
+    EXPECT_EQ(a::IsChineseUiLanguage(GetUserDefaultUILanguage()), chinese) << "LANG=" << testing::PrintToString(std::wstring(lang));
+
+    const Layout layout = MakeLayout(L"exe-language", nullptr);
+    const std::wstring skinFile = layout.app + L"\\skin\\xml\\desktopframe.xml";
+    std::string xml = ReadFileBytes(skinFile);
+    ASSERT_FALSE(xml.empty());
+    const std::vector<DWORD> product = DesktopPixels(layout);
+
+    ASSERT_TRUE(SetSkinAttribute(xml, "btnOk", "text", "Exit desktop"));
+    ASSERT_TRUE(SetSkinAttribute(xml, "btnOkRest", "text", "Turn off rest countdown"));
+    ASSERT_TRUE(SetSkinAttribute(xml, "ebPwd", "tiptext", "Password"));
+    SetSkinAttribute(xml, "lblRestTimerTip", "text", "Rest Countdown");
+    SetSkinAttribute(xml, "lblUseTimerTip", "text", "Using countdown:");
+    SetSkinAttribute(xml, "btnBrowser", "tooltip", "Open Zelvo");
+    ASSERT_TRUE(testing_support::WriteFileBytes(skinFile, xml));
+    const std::vector<DWORD> english = DesktopPixels(layout);
+
+    ASSERT_FALSE(product.empty());
+    ASSERT_EQ(product.size(), english.size());
+    if (chinese) {
+        EXPECT_TRUE(product != english) << "the English captions were set under a Chinese UI";
+    } else {
+        EXPECT_TRUE(product == english) << "the skin's Chinese captions stayed under a non-Chinese UI";
+    }
+}
+
+// --- The password typed by a person -----------------------------------------------------
+
+void ClickAt(int x, int y) {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = x * 65535 / (cx - 1);
+        input.mi.dy = y * 65535 / (cy - 1);
+    }
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, inputs, sizeof(INPUT));
+}
+
+void TypeText(const std::wstring& text) {
+    for (wchar_t ch : text) {
+        INPUT inputs[2] = {};
+        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+        inputs[0].ki.wScan = inputs[1].ki.wScan = ch;
+        inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+        SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+void PressKey(WORD key) {
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+// The guardian stand-in shows a window, which takes the focus when it appears.
+void WaitForStandinWindow() {
+    WaitUntil([] {
+        HWND standin = FindWindowW(L"TamselTestStandin", nullptr);
+        return standin && IsWindowVisible(standin);
+    }, 10000);
+    testing_support::PumpMessages(500);
+}
+
+HWND FocusPasswordBox(HWND window) {
+    HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    if (!edit) return nullptr;
+    RECT box = {};
+    GetWindowRect(edit, &box);
+    ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    testing_support::PumpMessages(300);
+    return edit;
+}
+
+TEST_F(TamselExeTest, TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheBrowser) {
+    const Layout layout = MakeLayout(L"exe-typed", L"standin-maker.exe");
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin-maker.exe"), layout.Browser()));
+    Process browser = testing_support::Start(layout.Browser() + L" --hidden");
+    Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    WaitForStandinWindow();
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+
+    ASSERT_NE(FocusPasswordBox(window), nullptr);
+    TypeText(L"480917");
+    PressKey(VK_RETURN);
+    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+    EXPECT_EQ(CountProcesses(L"Warvel.exe"), 0);
+    EXPECT_EQ(browser.Wait(0), STILL_ACTIVE);
+}
+
+TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
+    const Layout layout = MakeLayout(L"exe-typed-wrong", L"standin-maker.exe");
+    Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    WaitForStandinWindow();
+    const std::vector<DWORD> before = CaptureDesktop(window);
+
+    HWND edit = FocusPasswordBox(window);
+    ASSERT_NE(edit, nullptr);
+    TypeText(L"480916");
+    PressKey(VK_RETURN);
+    testing_support::PumpMessages(1500);
+    EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
+    EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+    EXPECT_TRUE(CaptureDesktop(window) != before) << "no message was drawn";
+}
+
+}  // namespace
