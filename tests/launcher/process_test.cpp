@@ -45,6 +45,14 @@ std::vector<TraceLine> ReadTrace(const std::wstring& exePath) {
     return lines;
 }
 
+// Waits until a stand-in of that image name has created its (possibly hidden) window. By
+// then Wine's desktop process is up; ending a stand-in earlier can leave that process behind
+// holding the test's output open.
+bool WaitForStandinWindow(const std::wstring& imageName) {
+    const std::wstring title = L"Stand-in " + imageName;
+    return WaitUntil([&] { return FindWindowW(L"TamselTestStandin", title.c_str()) != nullptr; });
+}
+
 std::wstring CurrentDir() {
     wchar_t dir[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, dir);
@@ -145,6 +153,7 @@ protected:
         Process& p = m_started.back();
         EXPECT_TRUE(p.Valid()) << "cannot start " << exe;
         EXPECT_TRUE(WaitUntil([&] { return !ReadTrace(exe).empty(); }));
+        EXPECT_TRUE(WaitForStandinWindow(imageName));
         return p;
     }
 
@@ -240,6 +249,7 @@ TEST_F(ProcessTest, StartProcessPassesACommandLineWithBlanksUnchanged) {
         << trace[0].commandLine;
     // StartProcess did not wait for the program: it still runs.
     EXPECT_EQ(CountProcesses(L"Zelvo.exe"), 1);
+    EXPECT_TRUE(WaitForStandinWindow(L"Zelvo.exe"));
 }
 
 TEST_F(ProcessTest, StartedProgramInheritsTheCallersCurrentFolder) {
@@ -295,6 +305,7 @@ TEST_F(ProcessTest, StartProcessWithTheCheckStartsOnlyMakerSignedPrograms) {
 
         if (c.expectedStart) {
             EXPECT_TRUE(WaitUntil([&] { return !ReadTrace(exe).empty(); }));
+            EXPECT_TRUE(WaitForStandinWindow(L"Zelvo.exe"));
         } else {
             PumpMessages(1000);
             EXPECT_TRUE(ReadTrace(exe).empty());
