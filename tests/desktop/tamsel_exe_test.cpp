@@ -292,6 +292,22 @@ TEST_F(TamselExeTest, ClosingTheDesktopEndsEveryGuardian) {
     EXPECT_TRUE(IsWindowVisible(taskbar));
 }
 
+TEST_F(TamselExeTest, ASkinWithoutItsExitButtonEndsTamselWithoutHidingTheTaskbar) {
+    const Layout layout = MakeLayout(L"exe-broken-skin", L"standin-maker.exe");
+    const std::wstring skinFile = layout.app + L"\\skin\\xml\\desktopframe.xml";
+    std::string xml = ReadFileBytes(skinFile);
+    const size_t at = xml.find("name=\"btnOk\"");
+    ASSERT_NE(at, std::string::npos);
+    xml.replace(at, 12, "name=\"gone\"");
+    ASSERT_TRUE(testing_support::WriteFileBytes(skinFile, xml));
+
+    Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
+    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_TRUE(IsWindowVisible(taskbar));
+    EXPECT_TRUE(DesktopWindows().empty());
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+}
+
 // --- The UI language, seen on screen ---------------------------------------------------
 
 // --- The UI language, seen on screen ---------------------------------------------------
