@@ -54,8 +54,10 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
     }
 }
 
+// Leaving a rest, the use display is left to the caller: it shows only while a use
+// countdown runs.
 void DesktopFrame::ShowRestDisplay(bool rest) {
-    SetVisible(m_lytUseTimer, !rest);
+    if (rest) SetVisible(m_lytUseTimer, false);
     SetVisible(m_lytRestTimer, rest);
     SetVisible(m_btnOk, !rest);
     SetVisible(m_btnOkRest, rest);
@@ -73,7 +75,10 @@ void DesktopFrame::EnterRestMode() {
     const HWND window = GetHWND();
     KillTimer(window, kUseTimerId);
     // Both durations afresh: the parent may have changed them during the use period.
+    m_timingSwitchedOff = false;
     LoadKidSettings(SettingsScope::Timing);
+    // Timing switched off in the meantime: no rest, and no countdown any more.
+    if (m_timingSwitchedOff) return;
     PlaceInZOrder(window, HWND_TOPMOST);
     ShowRestDisplay(true);
     if (m_restSecondsLeft > 0) {
@@ -86,6 +91,10 @@ void DesktopFrame::LeaveRestMode() {
     const HWND window = GetHWND();
     KillTimer(window, kRestTimerId);
     LoadKidSettings(SettingsScope::Timing);
+    // The load shows the use display when it starts the use countdown; the counter left
+    // from before restarts it below. Otherwise no countdown runs and none is shown.
+    const bool useCountdownRuns = (m_lytUseTimer && m_lytUseTimer->IsVisible()) || m_useSecondsLeft > 0;
+    SetVisible(m_lytUseTimer, useCountdownRuns);
     ShowRestDisplay(false);
     DropToBottom();
     StartBrowser();
@@ -110,6 +119,7 @@ void DesktopFrame::OnTimingEnable() {
 void DesktopFrame::StopUseCountdown() {
     KillTimer(GetHWND(), kUseTimerId);
     SetVisible(m_lytUseTimer, false);
+    m_timingSwitchedOff = true;
 }
 
 void DesktopFrame::StopCountdowns() {

@@ -71,7 +71,8 @@ private:
     int m_useSecondsLeft = 0;
     int m_restSecondsLeft = 0;
     bool m_chineseUi = false;
-    bool m_restMode = false;  // topmost, rest display shown
+    bool m_restMode = false;            // topmost, rest display shown
+    bool m_timingSwitchedOff = false;   // the last load found timing off
 };
 
 // Chinese captions and messages for exactly these UI languages: 0x0804 and 0x0404.

@@ -249,6 +249,39 @@ TEST_F(CountdownTest, DurationsChangedInTheFileCountAtTheNextSwitch) {
     ExpectUseMode();
 }
 
+TEST_F(CountdownTest, TimingSwitchedOffInTheFileStartsNoRest) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 5})");
+    Open();
+    Tick(a::kUseTimerId, 30);
+    WriteKidSettings(R"({"timeEnabled": false, "timeUse": 1, "timeRest": 5})");
+    Tick(a::kUseTimerId, 31);  // the use time runs out and the reload finds timing off
+    ExpectOff();
+    EXPECT_FALSE(Topmost());
+}
+
+TEST_F(CountdownTest, ARestEndingWithTimingOffShowsNoCountdown) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 1})");
+    Open();
+    Tick(a::kUseTimerId);
+    ExpectRestDisplay();
+    WriteKidSettings(R"({"timeEnabled": false})");
+    Tick(a::kRestTimerId, 61);
+    ExpectOff();
+    EXPECT_FALSE(Topmost());
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+}
+
+TEST_F(CountdownTest, ARestEndingWithoutSettingsFileResumesTheLastUseTime) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 1})");
+    Open();
+    Tick(a::kUseTimerId, 121);
+    ExpectRestDisplay();
+    desktop_testing::RemoveKidSettings();
+    Tick(a::kRestTimerId, 61);
+    EXPECT_EQ(frame->UseSecondsLeft(), 120);
+    ExpectUseMode();
+}
+
 TEST_F(CountdownTest, OtherTimerIdsAreIgnored) {
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
     Open();
