@@ -152,8 +152,10 @@ void UpdateToolTip(PaintManagerState* s, CControlUI* control) {
     if (!s->toolTip) {
         INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
         InitCommonControlsEx(&icc);
+        // No owner: an owned topmost popup would drag a bottom-most desktop up over the
+        // programs the child is using.
         s->toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, s->hwnd, nullptr,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                                      CPaintManagerUI::GetInstance(), nullptr);
         if (!s->toolTip) return;
         TOOLINFOW ti{};

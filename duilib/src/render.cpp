@@ -18,11 +18,17 @@ void EnsureGdiplus() {
     GdiplusStartupInput input;
     input.GdiplusVersion = 1;
     input.DebugEventCallback = nullptr;
-    input.SuppressBackgroundThread = FALSE;
+    // The programs have one thread: GDI+ hooks into our message loop instead of starting its own.
+    input.SuppressBackgroundThread = TRUE;
     input.SuppressExternalCodecs = FALSE;
     ULONG_PTR token = 0;
+    GdiplusStartupOutput output{};
     // Kept for the life of the process: the library draws until the program ends.
-    started = GdiplusStartup(&token, &input, nullptr) == Ok;
+    started = GdiplusStartup(&token, &input, &output) == Ok;
+    if (started && output.NotificationHook) {
+        ULONG_PTR hookToken = 0;
+        output.NotificationHook(&hookToken);
+    }
 }
 
 COLORREF ToColorRef(DWORD argb) {

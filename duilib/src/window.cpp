@@ -7,7 +7,14 @@ namespace DuiLib {
 
 struct BaseWndData {
     std::wstring className = L"DuiLibWindow";
+    int windowType = kWindowPopup;
 };
+
+namespace {
+
+bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
+
+}  // namespace
 
 bool CWndShadow::Initialize(HINSTANCE) {
     // The only window is borderless and full screen: there is no shadow to draw.
@@ -99,6 +106,7 @@ CBaseWnd::~CBaseWnd() {
 
 HWND CBaseWnd::CreateWnd(HWND parent, const wchar_t* title, const wchar_t* className, int windowType) {
     if (className && *className) m_base->className = className;
+    m_base->windowType = windowType;
     std::wstring skinPath = CPaintManagerUI::GetResourcePath().GetData();
     skinPath += GetSkinFile().GetData();
     SkinWindowInfo info;
@@ -444,6 +452,16 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             s->pushed = nullptr;
         }
         break;
+    case WM_WINDOWPOSCHANGING: {
+        // A desktop window stays where its owner puts it (bottom, or topmost): activation
+        // must not lift it over the programs the child is using.
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (m_base->windowType == kWindowDesktop && !(pos->flags & SWP_NOZORDER) && !IsTopmost(m_hWnd) &&
+            pos->hwndInsertAfter == HWND_TOP)
+            pos->flags |= SWP_NOZORDER;
+        handled = FALSE;
+        break;
+    }
     case WM_ERASEBKGND: result = 1; break;
     case WM_PAINT: PaintWindow(s); break;
     case WM_PRINTCLIENT: {

@@ -189,25 +189,12 @@ void MoveMouseTo(HWND hwnd, POINT client) {
     SendInput(1, &in, sizeof(INPUT));
 }
 
-struct ToolTipSearch {
-    HWND owner, found;
-};
-
-BOOL CALLBACK FindToolTip(HWND w, LPARAM p) {
-    auto* search = reinterpret_cast<ToolTipSearch*>(p);
-    wchar_t cls[64] = {};
-    GetClassNameW(w, cls, 64);
-    if (_wcsicmp(cls, L"tooltips_class32") == 0 && GetWindow(w, GW_OWNER) == search->owner) {
-        search->found = w;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND ToolTipOf(HWND owner) {
-    ToolTipSearch search{owner, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+// The library's tooltip window: this thread's only one.
+HWND ToolTipOf() {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"tooltips_class32", nullptr))
+        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) return w;
+    return nullptr;
 }
 
 std::wstring ToolTipText(HWND tip, HWND owner) {
@@ -636,10 +623,12 @@ TEST_F(WindowTest, ButtonsLookHotUnderTheMouseAndShowTheKeyboardFocus) {
 TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
     Open(L"\\xml\\controls.xml");
     CButtonUI* big = Find<CButtonUI>(L"btnBig");
+    MoveMouseTo(hwnd, POINT{5, 5});
+    PumpMessages(50);
     MoveMouseTo(hwnd, Centre(big));
     HWND tip = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        tip = ToolTipOf(hwnd);
+        tip = ToolTipOf();
         return tip && ToolTipText(tip, hwnd) == L"Opens it";
     }, 3000));
     big->SetToolTip(L"打开 Zelvo");
@@ -647,4 +636,31 @@ TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
     // Over a control without a tooltip there is none.
     MoveMouseTo(hwnd, Centre(Find(L"btnSecond")));
     EXPECT_TRUE(WaitUntil([&] { return ToolTipText(tip, hwnd).empty(); }, 3000));
+}
+
+TEST_F(WindowTest, ActivationMayNotLiftTheDesktopWindow) {
+    Open(L"\\xml\\controls.xml");
+    // The system asks before it raises an activated window; a desktop window declines while
+    // it is not topmost, and keeps every move its owner asks for.
+    struct Case {
+        HWND insertAfter;
+        bool topmost;
+        bool keepsOrder;
+    } cases[] = {
+        {HWND_TOP, false, true},
+        {HWND_TOP, true, false},
+        {HWND_BOTTOM, false, false},
+        {HWND_TOPMOST, false, false},
+        {HWND_NOTOPMOST, true, false},
+    };
+    for (const Case& c : cases) {
+        SetWindowPos(hwnd, c.topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        WINDOWPOS pos = {};
+        pos.hwnd = hwnd;
+        pos.hwndInsertAfter = c.insertAfter;
+        pos.flags = SWP_NOMOVE | SWP_NOSIZE;
+        SendMessageW(hwnd, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        EXPECT_EQ(c.keepsOrder, (pos.flags & SWP_NOZORDER) != 0)
+            << "insert after " << reinterpret_cast<intptr_t>(c.insertAfter) << ", topmost " << c.topmost;
+    }
 }
