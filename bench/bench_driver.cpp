@@ -1,7 +1,7 @@
 // Windows side of the benchmarks: start-up time and memory of a program against the
 // floor program, memory of the guardian in guard mode, the kid settings file, closing a
 // window. Prints "RESULT <key> <value>" lines that scripts/bench.sh puts into its table.
-//   bench_driver startup RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE
+//   bench_driver startup RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE [GROUP]
 //   bench_driver guard RUNS FLOOR_CMD FLOOR_TITLE GUARD_CMD
 //   bench_driver settings typical|off|none
 //   bench_driver close TITLE
@@ -98,10 +98,22 @@ std::string ReadSmallFile(const std::wstring& path) {
     Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_EXISTING, 0, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) return {};
-    char buffer[8192];
+    std::string text;
+    char buffer[16384];
     DWORD got = 0;
-    if (!ReadFile(file.Get(), buffer, sizeof buffer - 1, &got, nullptr)) return {};
-    return std::string(buffer, got);
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    return text;
+}
+
+// "WINEPREFIX=..." of a Linux process's environment, with the zero that ends it.
+std::string WinePrefixEntry(const std::string& env) {
+    size_t at = env.find("WINEPREFIX=");
+    while (at != std::string::npos && at > 0 && env[at - 1] != '\0')
+        at = env.find("WINEPREFIX=", at + 1);
+    if (at == std::string::npos) return {};
+    size_t end = env.find('\0', at);
+    return env.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
 }
 
 // "Name:\t  123 kB" from a /proc status text, in kB.
@@ -111,10 +123,12 @@ double StatusKb(const std::string& status, const char* name) {
 }
 
 // Under Wine the Windows process is a Linux process named after its executable (at most
-// 15 characters); the /proc of the host is visible on drive Z:.
+// 15 characters); the /proc of the host is visible on drive Z:. Other Wine prefixes on
+// the machine may run programs of the same name: only ours count.
 std::wstring LinuxStatusOf(const std::wstring& imageName) {
     std::string comm(imageName.begin(), imageName.end());
     comm = comm.substr(0, 15) + "\n";
+    const std::string prefix = WinePrefixEntry(ReadSmallFile(L"Z:\\proc\\self\\environ"));
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &fd);
     if (find == INVALID_HANDLE_VALUE) return {};
@@ -123,6 +137,7 @@ std::wstring LinuxStatusOf(const std::wstring& imageName) {
         if (fd.cFileName[0] < L'0' || fd.cFileName[0] > L'9') continue;
         std::wstring dir = std::wstring(L"Z:\\proc\\") + fd.cFileName;
         if (ReadSmallFile(dir + L"\\comm") != comm) continue;
+        if (WinePrefixEntry(ReadSmallFile(dir + L"\\environ")) != prefix) continue;
         std::string status = ReadSmallFile(dir + L"\\status");
         if (status.find("\nState:\tZ") != std::string::npos) continue;  // ended, not reaped
         found = dir + L"\\status";
@@ -255,7 +270,8 @@ StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
 void PrintResult(const char* key, double value) { printf("RESULT %s %.3f\n", key, value); }
 
 int CmdStartup(int runs, const std::wstring& floorCmd, const std::wstring& floorTitle,
-               const std::wstring& subjectCmd, const std::wstring& subjectTitle) {
+               const std::wstring& subjectCmd, const std::wstring& subjectTitle,
+               const std::string& group) {
     struct Series { std::vector<double> visible, ready, peak, priv, hwm, anon; int hook = 0; };
     Series floor, subject;
     auto add = [](Series& s, const StartRun& r) {
@@ -281,6 +297,10 @@ int CmdStartup(int runs, const std::wstring& floorCmd, const std::wstring& floor
         add(floor, f);
         add(subject, s);
     }
+    // Keys "startup.*" and "memory.*", or "<group>.startup.*" ... for other subjects.
+    auto PrintResult = [&group](const char* key, double value) {
+        ::PrintResult(((group.empty() ? "" : group + ".") + key).c_str(), value);
+    };
     PrintResult("startup.runs", runs);
     PrintResult("startup.floor.ok", floor.visible.size());
     PrintResult("startup.subject.ok", subject.visible.size());
@@ -388,8 +408,11 @@ int CmdSettings(const std::wstring& kind) {
 int wmain(int argc, wchar_t** argv) {
     QueryPerformanceFrequency(&g_freq);
     std::wstring cmd = argc > 1 ? argv[1] : L"";
-    if (cmd == L"startup" && argc == 7)
-        return CmdStartup(_wtoi(argv[2]), argv[3], argv[4], argv[5], argv[6]);
+    if (cmd == L"startup" && (argc == 7 || argc == 8)) {
+        std::wstring group = argc == 8 ? argv[7] : L"";
+        return CmdStartup(_wtoi(argv[2]), argv[3], argv[4], argv[5], argv[6],
+                          std::string(group.begin(), group.end()));
+    }
     if (cmd == L"guard" && argc == 6) return CmdGuard(_wtoi(argv[2]), argv[3], argv[4], argv[5]);
     if (cmd == L"settings" && argc == 3) return CmdSettings(argv[2]);
     if (cmd == L"close" && argc == 3) {

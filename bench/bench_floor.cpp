@@ -1,6 +1,13 @@
 // The floor of the benchmarks: the least a program that shows a full-screen window with
-// one text can do. Title from the command line (default "BenchFloor").
+// one text can do.
+//   bench_floor [TITLE [--dlls] [--gdiplus]]
+// TITLE defaults to "BenchFloor". The options add, before the window, what the kid desktop
+// brings along, to see what each costs: --dlls loads the system DLLs that Tamsel.exe and
+// DuiLib.dll import; --gdiplus also starts GDI+.
 #include <windows.h>
+
+#include <cwchar>
+#include <initializer_list>
 
 namespace {
 
@@ -22,10 +29,39 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+void LoadKidDesktopDlls() {
+    for (const wchar_t* dll : {L"crypt32.dll", L"ole32.dll", L"shell32.dll", L"shlwapi.dll",
+                               L"comctl32.dll", L"gdi32.dll", L"gdiplus.dll", L"msimg32.dll"})
+        LoadLibraryW(dll);
+}
+
+// GdiplusStartup through GetProcAddress, so that the plain floor does not import GDI+.
+struct GdiplusInput {
+    UINT32 version = 1;
+    void* debugEventCallback = nullptr;
+    BOOL suppressBackgroundThread = FALSE;
+    BOOL suppressExternalCodecs = FALSE;
+};
+using GdiplusStartupFn = int(WINAPI*)(ULONG_PTR*, const GdiplusInput*, void*);
+
+void StartGdiplus() {
+    HMODULE gdiplus = LoadLibraryW(L"gdiplus.dll");
+    auto startup = gdiplus ? reinterpret_cast<GdiplusStartupFn>(
+                                 reinterpret_cast<void*>(GetProcAddress(gdiplus, "GdiplusStartup")))
+                           : nullptr;
+    if (!startup) return;
+    ULONG_PTR token = 0;
+    GdiplusInput input;
+    startup(&token, &input, nullptr);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
-    const wchar_t* title = (cmdLine && *cmdLine) ? cmdLine : L"BenchFloor";
+    wchar_t title[128] = L"BenchFloor";
+    if (cmdLine && *cmdLine && *cmdLine != L'-') swscanf(cmdLine, L"%127ls", title);
+    if (cmdLine && (wcsstr(cmdLine, L"--dlls") || wcsstr(cmdLine, L"--gdiplus"))) LoadKidDesktopDlls();
+    if (cmdLine && wcsstr(cmdLine, L"--gdiplus")) StartGdiplus();
 
     WNDCLASSW wc = {};
     wc.lpfnWndProc = FloorProc;

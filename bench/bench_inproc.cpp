@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "desktop_frame.h"
+#include "md5.h"
 
 namespace {
 
@@ -184,6 +185,36 @@ CheckTimes TimeChecks(BenchFrame* frame, int runs) {
     return t;
 }
 
+template <typename Fn>
+double MedianMs(int runs, Fn&& fn) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        double start = NowMs();
+        fn();
+        times.push_back(NowMs() - start);
+    }
+    return Median(times);
+}
+
+// Where the time of one wrong-password check goes, with the typical file.
+void PasswordBreakdown(BenchFrame* frame) {
+    DuiLib::CControlUI* box = frame->Find(L"ebPwd");
+    DuiLib::CControlUI* message = frame->Find(L"lblError");
+    const int runs = 51;
+    PrintResult("password.part.load_ms",
+                MedianMs(runs, [&] { frame->LoadKidSettings(a::SettingsScope::Password); }));
+    PrintResult("password.part.digest_ms",
+                MedianMs(runs, [&] { a::PasswordDigest(box->GetText().GetData()); }));
+    PrintResult("password.part.focus_ms", MedianMs(runs, [&] {
+                    box->SetFocus();
+                }));
+    PrintResult("password.part.message_ms", MedianMs(runs, [&] {
+                    message->SetText(L"");
+                    message->SetText(L"Password error!");
+                }));
+    UpdateWindow(frame->GetHWND());
+}
+
 int Password(BenchFrame* frame) {
     struct Case { const char* key; size_t bytes; int runs; };
     const Case cases[] = {{"typical", 0, 51}, {"1mb", 1 << 20, 11}, {"10mb", 10 << 20, 5}};
@@ -207,6 +238,7 @@ int Password(BenchFrame* frame) {
         PrintResult((k + ".bytes").c_str(), double(text.size()));
         if (c.bytes == (1u << 20)) { ms1 = t.checkMs; mb1 = mb; }
         if (c.bytes == (10u << 20)) { ms10 = t.checkMs; mb10 = mb; }
+        if (!c.bytes) PasswordBreakdown(frame);
     }
     if (mb10 > mb1) PrintResult("password.ms_per_mb", (ms10 - ms1) / (mb10 - mb1));
     WriteSettings(kTypicalSettings);

@@ -47,7 +47,7 @@ note() { echo "$*" >&2; }
 # Runs a Windows program; its RESULT lines go to the results, everything to the log.
 run_win() {
   local status=0
-  wine "$@" </dev/null >"$work/out" 2>>"$log" || status=$?
+  timeout "${RUN_TIMEOUT:-1800}" wine "$@" </dev/null >"$work/out" 2>>"$log" || status=$?
   cat "$work/out" >>"$log"
   sed -n 's/^RESULT //p' "$work/out" >>"$results"
   return $status
@@ -82,6 +82,15 @@ if [ -n "$tamsel" ]; then
   run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
     "$(winpath "$tamsel")" "Zelvo/TamselDesktop" || note "start-up run failed (see log)"
 fi
+if [ -n "$tamsel" ]; then
+  # What the kid desktop brings along, added to the floor one step at a time.
+  note "start-up stages: the floor with the kid desktop's system DLLs, then with GDI+ started"
+  floor_exe=$(winpath "$bin/bench_floor.exe")
+  run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
+    "$floor_exe StageDlls --dlls" StageDlls dlls || note "stage run failed (see log)"
+  run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
+    "$floor_exe StageGdiplus --gdiplus" StageGdiplus gdiplus || note "stage run failed (see log)"
+fi
 if [ -n "$warvel" ]; then
   note "memory: Warvel in guard mode"
   run_win "$bin/bench_driver.exe" guard 7 "$floor_cmd" BenchFloor "$(winpath "$warvel") --start=true" ||
@@ -105,9 +114,10 @@ proc_sample() {
   done
   echo "$ticks $switches"
 }
-linux_pid() {  # the live Linux process of a Windows image name
+linux_pid() {  # the live Linux process of a Windows image name in our own prefix
   local p
   for p in $(pgrep -x "${1:0:15}" || true); do
+    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     grep -q '^State:.*Z' /proc/"$p"/status 2>/dev/null || { echo "$p"; return; }
   done
 }
@@ -182,13 +192,33 @@ if [ -f "$bin/bench_inproc.exe" ] && [ -n "$tamsel" ]; then
 fi
 
 # --- Micro-benchmarks of the other parts ---------------------------------------------------
+# Under Wine every CallNextHookEx is a round trip to the wineserver (microseconds, not
+# nanoseconds): hook_bench gets call counts that finish in seconds, and a time limit.
+hook_args=(20000 9 200)
 for b in hook_bench settings_bench; do
   if [ -f "$bin/$b.exe" ]; then
     note "$b"
-    (cd "$bin" && run_win "./$b.exe") || note "$b failed (see log)"
+    args=()
+    [ "$b" = hook_bench ] && args=("${hook_args[@]}")
+    (cd "$bin" && RUN_TIMEOUT=600 run_win "./$b.exe" "${args[@]}") || note "$b failed (see log)"
     cp "$work/out" "$work/$b.out"
   fi
 done
+# hook_bench prints "<event> <empty ns> <guard ns> <ratio>" rows, first for direct calls,
+# then through SendInput with the procedure installed as the low-level hook.
+if [ -f "$work/hook_bench.out" ]; then
+  awk '
+    /^Direct calls/ { part = "direct" } /^SendInput/ { part = "sendinput" }
+    part && NF >= 4 && $(NF) ~ /x$/ {
+      kind = ""
+      if ($0 ~ /blocked press|F4 press/) kind = "blocked"
+      else if ($0 ~ /passed press|.A. press/) kind = "passed"
+      if (kind != "") {
+        printf "hook.%s.%s.empty_ns %s\n", part, kind, $(NF - 2)
+        printf "hook.%s.%s.guard_ns %s\n", part, kind, $(NF - 1)
+      }
+    }' "$work/hook_bench.out" >>"$results"
+fi
 
 # --- The table ---------------------------------------------------------------------------
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
@@ -223,10 +253,17 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   echo "| Measure | Tamsel / Warvel | Floor | Ratio | Goal | Met |"
   echo "|---|---|---|---|---|---|"
   row "Start-up to visible full-screen window (median of $runs)" "$(r1 "$(val startup.subject.visible_ms)")" "$(r1 "$(val startup.floor.visible_ms)")" ms "<= 1.5x floor" "ratio<= 1.5"
+  row "Start-up stage: floor + the system DLLs of Tamsel and DuiLib" "$(r1 "$(val dlls.startup.subject.visible_ms)")" "$(r1 "$(val dlls.startup.floor.visible_ms)")" ms "(information)" "info"
+  row "Start-up stage: floor + those DLLs + GDI+ started" "$(r1 "$(val gdiplus.startup.subject.visible_ms)")" "$(r1 "$(val gdiplus.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up to first message answered" "$(r1 "$(val startup.subject.ready_ms)")" "$(r1 "$(val startup.floor.ready_ms)")" ms "(information)" "info"
   row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 2 ms" "value<= 2"
   row "Password check, 1 MB file" "$(r1 "$(val password.1mb.ms)")" "$(r3 "$(val password.1mb.floor_ms)")" ms "linear growth" "info"
   row "Password check, 10 MB file" "$(r1 "$(val password.10mb.ms)")" "$(r3 "$(val password.10mb.floor_ms)")" ms "linear growth" "info"
+  [ -n "$(val password.part.load_ms)" ] &&
+    echo "| Password check parts, typical file: settings load $(r3 "$(val password.part.load_ms)") ms, digest $(r3 "$(val password.part.digest_ms)") ms, focus to \"ebPwd\" $(r3 "$(val password.part.focus_ms)") ms, message $(r3 "$(val password.part.message_ms)") ms | | | | (information) | - |"
+  row "LoadKidSettings(Password) alone, typical file (settings_bench; floor: read only)" "$(r3 "$(val settings.typical.load_ms)")" "$(r3 "$(val settings.typical.read_ms)")" ms "(information)" "info"
+  row "LoadKidSettings(Password) alone, 1 MB: parse $(r1 "$(val settings.1mb.parse_ms)") ms" "$(r1 "$(val settings.1mb.load_ms)")" "$(r3 "$(val settings.1mb.read_ms)")" ms "(information)" "info"
+  row "LoadKidSettings(Password) alone, 10 MB: parse $(r1 "$(val settings.10mb.parse_ms)") ms" "$(r1 "$(val settings.10mb.load_ms)")" "$(r3 "$(val settings.10mb.read_ms)")" ms "(information)" "info"
   p1=$(val password.1mb.ms); p10=$(val password.10mb.ms)
   if [ -n "$p1" ] && [ -n "$p10" ]; then
     row "Password check growth: 10 MB time / 10 x 1 MB time" "$(awk -v a="$p10" -v b="$p1" 'BEGIN { printf "%.2f", a / (10 * b) }')" "1" "" "<= 1.2 (linear); $(r1 "$(val password.ms_per_mb)") ms per MB" "value<= 1.2"
@@ -241,10 +278,15 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   row "Repaint per countdown tick (floor: the label's rectangle; screen $(kb "$(val repaint.screen_pixels)") px)" "$(kb "$(val repaint.pixels)")" "$(kb "$(val repaint.label_pixels)")" px "<= label rectangle" "ratio<= 1"
   row "Tamsel peak working set" "$(kb "$(val memory.subject.peak_ws_kb)")" "$(kb "$(val memory.floor.peak_ws_kb)")" KB "<= 2x floor" "ratio<= 2"
   row "Tamsel private bytes (Linux RssAnon)" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val memory.floor.rssanon_kb)")" KB "<= 2x floor" "ratio<= 2"
+  row "Memory stage: floor + the system DLLs, peak working set" "$(kb "$(val dlls.memory.subject.peak_ws_kb)")" "$(kb "$(val dlls.memory.floor.peak_ws_kb)")" KB "(information)" "info"
+  row "Memory stage: floor + the system DLLs + GDI+, peak working set" "$(kb "$(val gdiplus.memory.subject.peak_ws_kb)")" "$(kb "$(val gdiplus.memory.floor.peak_ws_kb)")" KB "(information)" "info"
+  row "Memory stage: floor + the system DLLs + GDI+, private (RssAnon)" "$(kb "$(val gdiplus.memory.subject.rssanon_kb)")" "$(kb "$(val gdiplus.memory.floor.rssanon_kb)")" KB "(information)" "info"
   row "Warvel (guard mode) peak working set" "$(kb "$(val memory.guard.peak_ws_kb)")" "$(kb "$(val memory.guardfloor.peak_ws_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
   row "Warvel (guard mode) private bytes (Linux RssAnon)" "$(kb "$(val memory.guard.rssanon_kb)")" "$(kb "$(val memory.guardfloor.rssanon_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
-  row "Keyboard hook, blocked key (floor: empty hook procedure)" "$(val hook.blocked_ns)" "$(val hook.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
-  row "Keyboard hook, passed key (floor: empty hook procedure)" "$(val hook.passed_ns)" "$(val hook.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
+  row "Keyboard hook, blocked key (F4 down), direct call (floor: empty hook procedure)" "$(val hook.direct.blocked.guard_ns)" "$(val hook.direct.blocked.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
+  row "Keyboard hook, passed key ('A' down), direct call (floor: empty hook procedure)" "$(val hook.direct.passed.guard_ns)" "$(val hook.direct.passed.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
+  row "Keyboard hook, F4 press + release through SendInput (floor: empty hook)" "$(val hook.sendinput.blocked.guard_ns)" "$(val hook.sendinput.blocked.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
+  row "Keyboard hook, 'A' press + release through SendInput (floor: empty hook)" "$(val hook.sendinput.passed.guard_ns)" "$(val hook.sendinput.passed.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
   echo
   echo "Files of the install folder:"
   echo
