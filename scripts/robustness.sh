@@ -39,11 +39,11 @@ for seed in $(seq "$first_seed" $((first_seed + seeds - 1))); do
     log=$logs/$test-seed$seed.log
     echo "seed $seed: $test"
     TAMSEL_FUZZ_SEED=$seed wine "$build/bin/$test.exe" </dev/null >"$log" 2>&1 || { status=1; echo "  FAILED (see $log)"; }
-    grep -h '^\[' "$log" | sed 's/^/  /' || true
+    grep -hE '^\[(cmdline|settings|warvel|tamsel|skin)\]|FAILED  \]' "$log" | sed 's/^/  /' || true
   done
 done
 wine "$build/bin/kill_recovery_test.exe" </dev/null >"$logs/kill_recovery.log" 2>&1 || { status=1; echo "kill recovery FAILED"; }
-grep -h '^\[kill\]\|^  ' "$logs/kill_recovery.log" | grep -v '^\[ *\(RUN\|OK\)' || true
+grep -hE '^\[kill\]|^  (running|killed|new start|after)' "$logs/kill_recovery.log" || true
 
 # The registry files: the wineserver writes them when it stops. A stop before and after
 # the whole day gives two saved states to compare.

@@ -20,7 +20,7 @@ struct ShellState {
     int keysBlocked;  // 1, 0, or -1 unknown
 };
 
-ShellState Observe(Process& tamsel) {
+ShellState Observe() {
     ShellState s{};
     s.tamselRunning = CountProcesses(L"Tamsel.exe") > 0;
     HWND window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
@@ -30,7 +30,6 @@ ShellState Observe(Process& tamsel) {
     s.guardianRunning = CountProcesses(L"Warvel.exe") > 0;
     s.guardMutex = NamedMutexExists(L"ZelvoWarvel");
     s.keysBlocked = ProbeF1Blocked();
-    (void)tamsel;
     return s;
 }
 
@@ -89,14 +88,14 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     }
     ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1 && NamedMutexExists(L"ZelvoWarvel"); }))
         << "the guardian did not start";
-    ShellState running = Observe(tamsel);
+    ShellState running = Observe();
 
     if (c.killGuardian)
         testing_support::KillProcesses(L"Warvel.exe");
     else
         tamsel.Kill();
     testing_support::PumpMessages(500);
-    ShellState killed = Observe(tamsel);
+    ShellState killed = Observe();
     std::printf("[kill] %s\n  running: %s\n  killed:  %s\n", c.name, Describe(running).c_str(), Describe(killed).c_str());
 
     // Nothing tidies up after a killed process: the taskbar stays hidden either way.
@@ -125,7 +124,7 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "no guardian after the new start";
     testing_support::PumpMessages(500);
-    ShellState recovered = Observe(again);
+    ShellState recovered = Observe();
     std::printf("  new start: %s\n", Describe(recovered).c_str());
     EXPECT_TRUE(recovered.windowPresent);
     EXPECT_FALSE(recovered.taskbarShown) << "the desktop runs with the taskbar visible";

@@ -12,8 +12,8 @@
 namespace robustness {
 
 // <temp>\tamsel-tests\<name>\Tamsel\ with Tamsel.exe, DuiLib.dll and a copy of the test
-// skin (every control the frame knows); with `guardian`, also the maker-signed Warvel.exe, and a maker-signed browser
-// stand-in as ..\Zelvo.exe.
+// skin (every control the frame knows); with `guardian`, also the maker-signed Warvel.exe
+// and a maker-signed browser stand-in as ..\Zelvo.exe.
 struct Install {
     std::wstring root;  // the parent folder (where Zelvo.exe lies)
     std::wstring dir;   // the program folder

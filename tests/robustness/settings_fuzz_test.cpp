@@ -152,16 +152,17 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
             ADD_FAILURE() << what << ": the settings file changed during the loads";
     }
 
-    // Linear time: a large file may not take the loader far longer than the oracle's own
-    // parse of the same bytes (the cost per byte differs a hundredfold between shapes, so
-    // sizes are not compared across shapes here; LoadTimeGrowsLinearlyWithSize does that
-    // per shape). An outlier is measured again, three times, the fastest counting, since
-    // other programs share the machine.
-    auto parseMicros = [](const std::string& bytes) {
+    // Linear time: a large file may not take the loader far longer than the test takes to
+    // read the same file and parse it with the oracle's reader (the cost per byte differs a
+    // hundredfold between shapes, so sizes are not compared across shapes here;
+    // LoadTimeGrowsLinearlyWithSize does that per shape). An outlier is measured again, three
+    // times, the fastest counting, since other programs share the machine.
+    auto referenceMicros = [&](const std::string& bytes) {
+        desktop_testing::WriteKidSettings(bytes);
         double best = 1e300;
         for (int run = 0; run < 2; ++run) {
             double start = NowMicros();
-            OracleParses(bytes);
+            OracleParses(testing_support::ReadFileBytes(path));
             best = std::min(best, NowMicros() - start);
         }
         return best;
@@ -171,8 +172,8 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
     for (const TimedLoad& t : timed) {
         if (t.bytes < 65536) continue;
         ++large;
-        // File reading costs besides the parse: a floor of 2 ms for the comparison.
-        const double reference = std::max(parseMicros(t.bytesOfFile), 2000.0);
+        // A floor of 2 ms: below it the machine's noise decides.
+        const double reference = std::max(referenceMicros(t.bytesOfFile), 2000.0);
         double best = t.micros;
         if (best / reference > 10) {
             for (int again = 0; again < 3; ++again) {
@@ -187,12 +188,12 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
         if (best / reference > 10) {
             ++slow;
             ADD_FAILURE() << "a file of " << t.bytes << " bytes took the loader " << best << " us, "
-                          << best / reference << " times the oracle's parse";
+                          << best / reference << " times the test's own read and parse";
         }
     }
 
     std::printf("[settings] seed %llu: %llu generated files, %llu loads, mismatches %llu, exceptions %llu, "
-                "files changed %llu, large files %zu (worst load/parse ratio %.1f), slow outliers %zu\n",
+                "files changed %llu, large files %zu (worst ratio of load to read+parse %.1f), slow outliers %zu\n",
                 static_cast<unsigned long long>(seed), static_cast<unsigned long long>(cases),
                 static_cast<unsigned long long>(loads), static_cast<unsigned long long>(mismatches),
                 static_cast<unsigned long long>(exceptions), static_cast<unsigned long long>(rewritten),

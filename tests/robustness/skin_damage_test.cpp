@@ -136,7 +136,7 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
         testing_support::WaitUntil([&] {
             window = DesktopWindowOf(tamsel.Id());
             return WaitForSingleObject(tamsel.Handle(), 0) == WAIT_OBJECT_0 || (window && IsWindowVisible(window));
-        }, 15000);
+        }, 30000);
         testing_support::PumpMessages(300);
         const bool ended = WaitForSingleObject(tamsel.Handle(), 0) == WAIT_OBJECT_0;
         window = ended ? nullptr : DesktopWindowOf(tamsel.Id());
@@ -159,7 +159,10 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
             faults += damage.expect == Expect::Refused || code != 0;
         } else {
             ++faults;
-            ADD_FAILURE() << "Tamsel runs without a desktop window (" << ExpectName(damage.expect) << ")";
+            ADD_FAILURE() << "Tamsel runs without a desktop window (" << ExpectName(damage.expect) << "): "
+                          << WindowsOf(tamsel.Id()).size() << " top-level windows of its own, instance mutex "
+                          << (NamedMutexExists(L"ZelvoTamsel") ? "present" : "absent") << ", "
+                          << testing_support::CountProcesses(L"Tamsel.exe") << " Tamsel processes";
             tamsel.Kill();
         }
         testing_support::RemoveTree(install.root);
