@@ -5,7 +5,8 @@
 //   --decoy              also "WorkerW" > "SHELLDLL_DefView" > "SysListView32", which is not
 //                        the desktop's icon list and must be left alone
 //   --taskbar            also a "Shell_TrayWnd", unless one exists already
-// Every window is shown without activation; the program runs until it is terminated.
+// Every window is shown without activation; then the event "TamselTestFakeShellReady" is
+// set, if it exists, and the program runs until it is terminated.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -60,6 +61,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (wcsstr(cmd, L"--taskbar") && !FindWindowW(L"Shell_TrayWnd", nullptr)) {
         RegisterPlainClass(instance, L"Shell_TrayWnd");
         TopLevel(instance, L"Shell_TrayWnd", 0, 760);
+    }
+
+    if (HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"TamselTestFakeShellReady")) {
+        SetEvent(ready);
+        CloseHandle(ready);
     }
 
     MSG msg;

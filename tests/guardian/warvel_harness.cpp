@@ -23,10 +23,19 @@ Process StartWarvelBare(const std::wstring& arguments, const wchar_t* desktop) {
     return Process(pi.hProcess, pi.dwProcessId);
 }
 
+void WaitForDesktopProcess() {
+    GetDesktopWindow();
+    testing_support::WaitUntil([] { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }, 5000);
+}
+
 FakeShell::FakeShell(const std::wstring& options) {
+    WaitForDesktopProcess();
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"TamselTestFakeShellReady");
+    if (!ready) return;
+    ResetEvent(ready);
     m_process = testing_support::Start(L"\"" + testing_support::BinPath(L"fake_shell.exe") + L"\" " + options);
-    // Its windows exist once it first waits for messages.
-    m_ready = m_process.Valid() && WaitForInputIdle(m_process.Handle(), 10000) == 0;
+    m_ready = m_process.Valid() && WaitForSingleObject(ready, 10000) == WAIT_OBJECT_0;
+    CloseHandle(ready);
 }
 
 FakeShell::~FakeShell() { m_process.Kill(); }
@@ -77,7 +86,17 @@ KidDesktopStandIns::KidDesktopStandIns(int count) {
     const std::wstring path = dir + L"\\Tamsel.exe";
     testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), path);
     for (int i = 0; i < count; ++i) m_processes.push_back(testing_support::Start(L"\"" + path + L"\" --hidden"));
-    testing_support::WaitUntil([&] { return Running() == count; }, 10000);
+    // Each has made its hidden window: ending one earlier could leave Wine's desktop process
+    // half started and holding the test's output open.
+    testing_support::WaitUntil([&] { return Running() == count && StandInWindows() == count; }, 10000);
+}
+
+int KidDesktopStandIns::StandInWindows() {
+    int windows = 0;
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"TamselTestStandin", L"Stand-in Tamsel.exe"); w;
+         w = FindWindowExW(nullptr, w, L"TamselTestStandin", L"Stand-in Tamsel.exe"))
+        ++windows;
+    return windows;
 }
 
 KidDesktopStandIns::~KidDesktopStandIns() {

@@ -16,7 +16,13 @@ std::wstring WarvelPath();
 // optionally on another desktop of the window station.
 testing_support::Process StartWarvelBare(const std::wstring& arguments, const wchar_t* desktop = nullptr);
 
-// fake_shell.exe with its options; terminated when the object goes.
+// Starts Wine's desktop process from this process, if it is not up, and waits for its
+// taskbar window. A child that starts it instead and is killed early can leave it behind
+// holding the test's output open.
+void WaitForDesktopProcess();
+
+// fake_shell.exe with its options, ready once all its windows exist; terminated when the
+// object goes.
 class FakeShell {
 public:
     explicit FakeShell(const std::wstring& options = L"");
@@ -51,6 +57,7 @@ public:
     int Running() const;
 
 private:
+    static int StandInWindows();
     std::vector<testing_support::Process> m_processes;
 };
 
