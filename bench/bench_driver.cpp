@@ -128,7 +128,9 @@ double StatusKb(const std::string& status, const char* name) {
 std::wstring LinuxStatusOf(const std::wstring& imageName) {
     std::string comm(imageName.begin(), imageName.end());
     comm = comm.substr(0, 15) + "\n";
-    const std::string prefix = WinePrefixEntry(ReadSmallFile(L"Z:\\proc\\self\\environ"));
+    char ownPrefix[MAX_PATH] = {};
+    GetEnvironmentVariableA("WINEPREFIX", ownPrefix, MAX_PATH);
+    const std::string prefix = std::string("WINEPREFIX=") + ownPrefix + '\0';
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(L"Z:\\proc\\*", &fd);
     if (find == INVALID_HANDLE_VALUE) return {};

@@ -2,13 +2,21 @@
 //   bench_inproc repaint   pixels invalidated by one use-countdown tick
 //   bench_inproc password  time from a click on "btnOk" (wrong password) to the verdict,
 //                          with a typical, a 1 MB and a 10 MB settings file
+//   bench_inproc messages SECONDS [off]
+//                          what wakes the UI thread while idle: the messages it receives,
+//                          by message and window class ("off": settings with timing off)
+// Every mode also prints the process's memory after each step of the set-up.
 // Prints "RESULT <key> <value>" lines for scripts/bench.sh. Rewrites the kid settings file
 // of the prefix and leaves the typical one behind.
 #include <windows.h>
+#include <psapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,6 +81,9 @@ size_t ReadWholeFile(const std::wstring& path) {
 
 const char kTypicalSettings[] =
     R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10})";
+
+const char kTimingOffSettings[] =
+    R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":false,"timeUse":30,"timeRest":10})";
 
 // A settings file of about `bytes` bytes: the four keys the desktop reads plus the kind of
 // bulk a browser keeps beside them (a history of small records).
@@ -247,15 +258,63 @@ int Password(BenchFrame* frame) {
 
 }  // namespace
 
+// Peak and current working set of this process after a step of the set-up.
+void PrintMemory(const char* step) {
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof pmc;
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)) return;
+    printf("RESULT inproc.memory.%s.peak_ws_kb %.0f\nRESULT inproc.memory.%s.ws_kb %.0f\n", step,
+           pmc.PeakWorkingSetSize / 1024.0, step, pmc.WorkingSetSize / 1024.0);
+}
+
+// Receives the UI thread's messages for a while, as the library's loop would, and counts
+// them by message and window class.
+int Messages(double seconds, bool timingOff) {
+    std::map<std::pair<UINT, std::wstring>, int> counts;
+    int waits = 0;
+    double end = NowMs() + seconds * 1000;
+    for (;;) {
+        double left = end - NowMs();
+        if (left <= 0) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(left), QS_ALLINPUT);
+        ++waits;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            wchar_t cls[64] = L"(thread)";
+            if (msg.hwnd) GetClassNameW(msg.hwnd, cls, 64);
+            ++counts[{msg.message, cls}];
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    const char* key = timingOff ? "still" : "counting";
+    int total = 0;
+    for (const auto& [what, n] : counts) {
+        printf("message 0x%04x to %ls: %d in %.0f s\n", what.first, what.second.c_str(), n, seconds);
+        total += n;
+    }
+    printf("RESULT messages.%s.per_s %.2f\n", key, total / seconds);
+    printf("RESULT messages.%s.wakeups_per_s %.2f\n", key, waits / seconds);
+    // The most frequent kind, for the table.
+    auto top = std::max_element(counts.begin(), counts.end(),
+                                [](const auto& x, const auto& y) { return x.second < y.second; });
+    if (top != counts.end())
+        printf("TOP messages.%s 0x%04x %ls %.2f\n", key, top->first.first, top->first.second.c_str(),
+               top->second / seconds);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
     QueryPerformanceFrequency(&g_freq);
     std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode != L"repaint" && mode != L"password") {
-        fprintf(stderr, "usage: bench_inproc repaint|password\n");
+    if (mode != L"repaint" && mode != L"password" && mode != L"messages") {
+        fprintf(stderr, "usage: bench_inproc repaint|password|messages SECONDS [off]\n");
         return 2;
     }
+    const bool timingOff = argc > 3 && std::wstring(argv[3]) == L"off";
     // The countdown must run for the repaint; the password check starts from the same file.
-    WriteSettings(kTypicalSettings);
+    WriteSettings(timingOff ? kTimingOffSettings : kTypicalSettings);
+    PrintMemory("start");
 
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     DuiLib::CPaintManagerUI::SetResourcePath(
@@ -266,10 +325,15 @@ int wmain(int argc, wchar_t** argv) {
         fprintf(stderr, "cannot create the frame\n");
         return 1;
     }
+    PrintMemory("created");
     Pump(300);
     UpdateWindow(hwnd);
+    PrintMemory("painted");
 
-    int status = mode == L"repaint" ? Repaint(frame, hwnd, 15) : Password(frame);
+    int status = mode == L"repaint"    ? Repaint(frame, hwnd, 15)
+                 : mode == L"password" ? Password(frame)
+                                       : Messages(argc > 2 ? _wtof(argv[2]) : 10, timingOff);
+    if (timingOff) WriteSettings(kTypicalSettings);
 
     frame->Close(IDCLOSE);  // the library deletes the frame after its final message
     MSG msg;

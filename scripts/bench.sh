@@ -188,13 +188,18 @@ if [ -f "$bin/bench_inproc.exe" ] && [ -n "$tamsel" ]; then
   (cd "$inproc_dir" && run_win ./bench_inproc.exe repaint) || note "repaint run failed (see log)"
   note "password check: typical, 1 MB and 10 MB settings files"
   (cd "$inproc_dir" && run_win ./bench_inproc.exe password) || note "password run failed (see log)"
+  note "what wakes the UI thread: its messages over 10 s, with timing off and with the countdown"
+  (cd "$inproc_dir" && run_win ./bench_inproc.exe messages 10 off) || note "messages run failed (see log)"
+  sed -n 's/^TOP //p' "$work/out" >>"$work/top"
+  (cd "$inproc_dir" && run_win ./bench_inproc.exe messages 10) || note "messages run failed (see log)"
+  sed -n 's/^TOP //p' "$work/out" >>"$work/top"
   rm -f "$inproc_dir/bench_inproc.exe"
 fi
 
 # --- Micro-benchmarks of the other parts ---------------------------------------------------
 # Under Wine every CallNextHookEx is a round trip to the wineserver (microseconds, not
 # nanoseconds): hook_bench gets call counts that finish in seconds, and a time limit.
-hook_args=(20000 9 200)
+hook_args=(300 7 400)
 for b in hook_bench settings_bench; do
   if [ -f "$bin/$b.exe" ]; then
     note "$b"
@@ -208,7 +213,7 @@ done
 # then through SendInput with the procedure installed as the low-level hook.
 if [ -f "$work/hook_bench.out" ]; then
   awk '
-    /^Direct calls/ { part = "direct" } /^SendInput/ { part = "sendinput" }
+    /^Own work/ { part = "own" } /^Direct calls/ { part = "direct" } /^SendInput/ { part = "sendinput" }
     part && NF >= 4 && $(NF) ~ /x$/ {
       kind = ""
       if ($0 ~ /blocked press|F4 press/) kind = "blocked"
@@ -275,6 +280,11 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   row "Idle, countdown running: wake-ups per second (median)" "$(val idle.counting.subject.wakeups_per_s_median)" "$(val idle.counting.floor.wakeups_per_s_median)" "" "<= floor + 1" "value<=floor+ 1"
   row "Idle ${idle_seconds} s, no countdown: CPU" "$(val idle.still.subject.cpu_ms)" "$(val idle.still.floor.cpu_ms)" ms "floor" "value<=floor+ 10"
   row "Idle ${idle_seconds} s, no countdown: wake-ups (context switches)" "$(val idle.still.subject.wakeups)" "$(val idle.still.floor.wakeups)" "" "floor" "value<=floor+ 2"
+  for k in still counting; do
+    [ -n "$(val messages.$k.wakeups_per_s)" ] || continue
+    top=$(awk -v k="messages.$k" '$1 == k { printf "message %s to \"%s\" %s a second", $2, $3, $4 }' "$work/top" 2>/dev/null)
+    echo "| UI thread in-process, $([ $k = still ] && echo "no countdown" || echo "countdown running"): wake-ups per second $(val messages.$k.wakeups_per_s), messages per second $(val messages.$k.per_s); most frequent: $top | | | | (information) | - |"
+  done
   row "Repaint per countdown tick (floor: the label's rectangle; screen $(kb "$(val repaint.screen_pixels)") px)" "$(kb "$(val repaint.pixels)")" "$(kb "$(val repaint.label_pixels)")" px "<= label rectangle" "ratio<= 1"
   row "Tamsel peak working set" "$(kb "$(val memory.subject.peak_ws_kb)")" "$(kb "$(val memory.floor.peak_ws_kb)")" KB "<= 2x floor" "ratio<= 2"
   row "Tamsel private bytes (Linux RssAnon)" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val memory.floor.rssanon_kb)")" KB "<= 2x floor" "ratio<= 2"
@@ -283,6 +293,10 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   row "Memory stage: floor + the system DLLs + GDI+, private (RssAnon)" "$(kb "$(val gdiplus.memory.subject.rssanon_kb)")" "$(kb "$(val gdiplus.memory.floor.rssanon_kb)")" KB "(information)" "info"
   row "Warvel (guard mode) peak working set" "$(kb "$(val memory.guard.peak_ws_kb)")" "$(kb "$(val memory.guardfloor.peak_ws_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
   row "Warvel (guard mode) private bytes (Linux RssAnon)" "$(kb "$(val memory.guard.rssanon_kb)")" "$(kb "$(val memory.guardfloor.rssanon_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
+  [ -n "$(val inproc.memory.painted.peak_ws_kb)" ] &&
+    echo "| Tamsel's frame in-process, peak working set: $(val inproc.memory.start.peak_ws_kb) KB before the window, $(val inproc.memory.created.peak_ws_kb) KB with the controls built, $(val inproc.memory.painted.peak_ws_kb) KB after the first paint ($(val inproc.memory.painted.ws_kb) KB left) | | | | (information) | - |"
+  row "Keyboard hook decision, blocked key (F4 down), own work without CallNextHookEx (floor: empty procedure)" "$(val hook.own.blocked.guard_ns)" "$(val hook.own.blocked.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
+  row "Keyboard hook decision, passed key ('A' down), own work without CallNextHookEx (floor: empty procedure)" "$(val hook.own.passed.guard_ns)" "$(val hook.own.passed.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
   row "Keyboard hook, blocked key (F4 down), direct call (floor: empty hook procedure)" "$(val hook.direct.blocked.guard_ns)" "$(val hook.direct.blocked.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
   row "Keyboard hook, passed key ('A' down), direct call (floor: empty hook procedure)" "$(val hook.direct.passed.guard_ns)" "$(val hook.direct.passed.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
   row "Keyboard hook, F4 press + release through SendInput (floor: empty hook)" "$(val hook.sendinput.blocked.guard_ns)" "$(val hook.sendinput.blocked.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"
