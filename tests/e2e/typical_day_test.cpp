@@ -114,6 +114,19 @@ int LineCount(const std::string& text) {
     return lines;
 }
 
+BOOL CALLBACK CountBrowserWindow(HWND hwnd, LPARAM count) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    if (wcscmp(name, L"TamselTestStandin") == 0 && IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+int VisibleBrowserWindows() {
+    int count = 0;
+    EnumWindows(CountBrowserWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
 void EndStrays() {
     for (const wchar_t* name : {L"Tamsel.exe", L"Warvel.exe", L"Zelvo.exe"}) KillProcesses(name);
 }
@@ -158,7 +171,7 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     HWND desktop = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (desktop = FindWindowW(nullptr, kTitle)) && IsWindowVisible(desktop); }));
     ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }));
-    EXPECT_FALSE(IsWindowVisible(taskbar));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
     EXPECT_FALSE(Topmost(desktop));
 
     // The guardian swallows the Windows key, F1 and F4 but lets letters through.
@@ -190,6 +203,9 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     ASSERT_TRUE(WaitUntil([&] { return !Topmost(desktop); }, 75000)) << "the rest did not end";
     EXPECT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 2; }, 5000));
     EXPECT_FALSE(IsWindowVisible(taskbar));
+    // The new browser window takes the focus when it shows: the parent clicks after that.
+    EXPECT_TRUE(WaitUntil([] { return VisibleBrowserWindows() == 2; }, 5000));
+    PumpMessages(500);
 
     // Evening: the parent types the password and presses Enter.
     HWND edit = FindWindowExW(desktop, nullptr, L"Edit", nullptr);
@@ -199,6 +215,12 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
     PumpMessages(300);
     TypeText(kPassword);
+    PumpMessages(300);
+    wchar_t typed[64] = {}, foreground[128] = {};
+    SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(typed));
+    GetWindowTextW(GetForegroundWindow(), foreground, 128);
+    EXPECT_EQ(std::wstring(typed), kPassword)
+        << "the password box did not get the keys; foreground: " << std::string(foreground, foreground + wcslen(foreground));
     PressKey(VK_RETURN);
 
     EXPECT_EQ(tamsel.Wait(15000), 0u);
