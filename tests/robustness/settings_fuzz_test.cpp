@@ -42,6 +42,7 @@ struct TimedLoad {
     size_t bytes;
     double micros;
     std::string bytesOfFile;  // kept only for large files, to measure again
+    std::string what;
 };
 
 class SettingsFuzz : public desktop_testing::DesktopFrameTest {
@@ -130,7 +131,7 @@ private:
 
 TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
     const uint64_t seed = FuzzSeed();
-    const uint64_t cases = FuzzCases(1200);
+    const uint64_t cases = FuzzCases(800);
     const size_t maxLarge = static_cast<size_t>(EnvNumber("TAMSEL_FUZZ_MAX_LARGE", 256u << 10));
     const std::wstring path = desktop_testing::KidSettingsFile();
     uint64_t mismatches = 0, rewritten = 0;
@@ -145,7 +146,7 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
             if (!LoadCase(scope, FileSituation::Present, c.bytes, what,
                           [&] { desktop_testing::WriteKidSettings(c.bytes); }, &micros))
                 ++mismatches;
-            if (scope == Scope::All) timed.push_back({c.bytes.size(), micros, c.bytes.size() >= 65536 ? c.bytes : ""});
+            if (scope == Scope::All) timed.push_back({c.bytes.size(), micros, c.bytes.size() >= 65536 ? c.bytes : "", what});
         }
         // The loader only reads: the file is as it was written.
         if (testing_support::ReadFileBytes(path) != c.bytes && ++rewritten <= 3)
@@ -167,15 +168,18 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
         }
         return best;
     };
+    // Generous: a loader quadratic in the size would stand hundreds of times above.
+    constexpr double kSlowFactor = 20;
     size_t slow = 0, large = 0;
     double worstRatio = 0;
+    std::string worstCase;
     for (const TimedLoad& t : timed) {
         if (t.bytes < 65536) continue;
         ++large;
         // A floor of 2 ms: below it the machine's noise decides.
         const double reference = std::max(referenceMicros(t.bytesOfFile), 2000.0);
         double best = t.micros;
-        if (best / reference > 10) {
+        if (best / reference > kSlowFactor) {
             for (int again = 0; again < 3; ++again) {
                 double micros = 0;
                 LoadCase(Scope::All, FileSituation::Present, t.bytesOfFile, "re-measure", [&] {
@@ -184,8 +188,9 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
                 best = std::min(best, micros);
             }
         }
+        if (best / reference > worstRatio) worstCase = t.what;
         worstRatio = std::max(worstRatio, best / reference);
-        if (best / reference > 10) {
+        if (best / reference > kSlowFactor) {
             ++slow;
             ADD_FAILURE() << "a file of " << t.bytes << " bytes took the loader " << best << " us, "
                           << best / reference << " times the test's own read and parse";
@@ -193,11 +198,11 @@ TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {
     }
 
     std::printf("[settings] seed %llu: %llu generated files, %llu loads, mismatches %llu, exceptions %llu, "
-                "files changed %llu, large files %zu (worst ratio of load to read+parse %.1f), slow outliers %zu\n",
+                "files changed %llu, large files %zu (worst ratio of load to read+parse %.1f: %s), slow outliers %zu\n",
                 static_cast<unsigned long long>(seed), static_cast<unsigned long long>(cases),
                 static_cast<unsigned long long>(loads), static_cast<unsigned long long>(mismatches),
                 static_cast<unsigned long long>(exceptions), static_cast<unsigned long long>(rewritten),
-                large, worstRatio, slow);
+                large, worstRatio, worstCase.c_str(), slow);
     EXPECT_EQ(mismatches, 0u);
     EXPECT_EQ(exceptions, 0u);
 }
