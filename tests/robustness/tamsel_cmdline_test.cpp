@@ -14,8 +14,7 @@ namespace {
 using testing_support::BinPath;
 using testing_support::Process;
 
-// Holding the guardian's mutex makes every guard-mode run end at once with exit code 1, so
-// generated lines that ask for guard mode are run too without ever blocking keys.
+// A named mutex held by the test for the life of the object.
 class HeldMutex {
 public:
     explicit HeldMutex(const wchar_t* name) : m_handle(CreateMutexW(nullptr, FALSE, name)) {}
