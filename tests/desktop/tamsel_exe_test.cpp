@@ -171,12 +171,19 @@ TEST_F(TamselExeTest, TimingRunsWithoutADesktopEndAndCreateNone) {
     EXPECT_NE(WaitForDesktop(), nullptr);
 }
 
-// The desktop's pixels, read from the screen, without its password box (a caret blinks
-// there) and without another window that may lie over it.
-std::vector<DWORD> CaptureDesktop(HWND window, HWND alsoMasked = nullptr) {
+// The pixels of the desktop's bottom bar (password box, buttons, message line), read from
+// the screen. Only the bar: other tests' windows and tooltips stay away from it. Left out:
+// the password box (a caret blinks there, its border shows the focus) and another window
+// that may lie over the bar. The mouse is parked first, away from every control.
+constexpr int kBarRows = 100;
+
+std::vector<DWORD> CaptureBottomBar(HWND window, HWND alsoMasked = nullptr) {
     RECT rc = {};
     GetWindowRect(window, &rc);
-    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
+    SetCursorPos((rc.left + rc.right) / 2, rc.top + 2);
+    testing_support::PumpMessages(300);
+    const int width = rc.right - rc.left, height = std::min<int>(kBarRows, rc.bottom - rc.top);
+    const int top = rc.bottom - height;
     std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
@@ -189,7 +196,7 @@ std::vector<DWORD> CaptureDesktop(HWND window, HWND alsoMasked = nullptr) {
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rc.left, rc.top, SRCCOPY);
+    BitBlt(memory, 0, 0, width, height, screen, rc.left, top, SRCCOPY);
     GdiFlush();
     memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
     SelectObject(memory, old);
@@ -201,8 +208,11 @@ std::vector<DWORD> CaptureDesktop(HWND window, HWND alsoMasked = nullptr) {
         if (!masked) continue;
         RECT box = {};
         GetWindowRect(masked, &box);
-        for (int y = std::max<LONG>(box.top - 4, 0); y < std::min<LONG>(box.bottom + 4, height); ++y)
-            for (int x = std::max<LONG>(box.left - 4, 0); x < std::min<LONG>(box.right + 4, width); ++x)
+        // With a margin: the skin draws the box's border, which marks the focus, around it.
+        constexpr LONG kMargin = 16;
+        for (int y = std::max<LONG>(box.top - kMargin - top, 0); y < std::min<LONG>(box.bottom + kMargin - top, height); ++y)
+            for (int x = std::max<LONG>(box.left - kMargin - rc.left, 0);
+                 x < std::min<LONG>(box.right + kMargin - rc.left, width); ++x)
                 pixels[static_cast<size_t>(y) * width + x] = 0;
     }
     return pixels;
@@ -230,21 +240,20 @@ TEST_F(TamselExeTest, TimingRunsSwitchTheRunningDesktop) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     testing_support::PumpMessages(1500);
-    const std::vector<DWORD> off = CaptureDesktop(window, otherWindow);
+    const std::vector<DWORD> off = CaptureBottomBar(window, otherWindow);
 
     // No use time at all: once timing is switched on, the rest begins at the first tick.
     desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
     EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
-    testing_support::PumpMessages(2500);
-    EXPECT_TRUE(CaptureDesktop(window, otherWindow) != off) << "no rest is shown";
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) != off; }, 10000)) << "no rest is shown";
     EXPECT_EQ(SeenAtMiddleOf(otherWindow), window);
 
     EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=false", kExitTimeoutMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
     EXPECT_TRUE(WaitUntil([&] { return SeenAtMiddleOf(otherWindow) == otherWindow; }, 5000));
-    testing_support::PumpMessages(1000);
-    EXPECT_TRUE(CaptureDesktop(window, otherWindow) == off) << "the desktop did not return to no countdown";
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) == off; }, 10000))
+        << "the desktop did not return to no countdown";
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
 }
 
@@ -318,7 +327,7 @@ std::vector<DWORD> DesktopPixels(const Layout& layout) {
     EXPECT_NE(window, nullptr);
     if (!window) return {};
     testing_support::PumpMessages(1500);  // drawn
-    std::vector<DWORD> pixels = CaptureDesktop(window);
+    std::vector<DWORD> pixels = CaptureBottomBar(window);
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
     return pixels;
@@ -420,14 +429,24 @@ void WaitForStandinWindow() {
     testing_support::PumpMessages(500);
 }
 
+// Clicks into the password box until it has the keyboard focus (a window that appears
+// meanwhile, such as the guardian stand-in's, may take the focus first).
 HWND FocusPasswordBox(HWND window) {
     HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
     if (!edit) return nullptr;
-    RECT box = {};
-    GetWindowRect(edit, &box);
-    ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    testing_support::PumpMessages(300);
-    return edit;
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    auto focused = [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == edit && GetForegroundWindow() == window;
+    };
+    for (int attempt = 0; attempt < 5 && !focused(); ++attempt) {
+        RECT box = {};
+        GetWindowRect(edit, &box);
+        ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+        WaitUntil(focused, 1000);
+    }
+    return focused() ? edit : nullptr;
 }
 
 TEST_F(TamselExeTest, TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheBrowser) {
@@ -457,7 +476,7 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
     WaitForStandinWindow();
-    const std::vector<DWORD> before = CaptureDesktop(window);
+    const std::vector<DWORD> before = CaptureBottomBar(window);
 
     HWND edit = FocusPasswordBox(window);
     ASSERT_NE(edit, nullptr);
@@ -467,7 +486,7 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
     EXPECT_FALSE(IsWindowVisible(taskbar));
-    EXPECT_TRUE(CaptureDesktop(window) != before) << "no message was drawn";
+    EXPECT_TRUE(CaptureBottomBar(window) != before) << "no message was drawn";
 }
 
 }  // namespace
