@@ -47,7 +47,8 @@ note() { echo "$*" >&2; }
 # Runs a Windows program; its RESULT lines go to the results, everything to the log.
 run_win() {
   local status=0
-  timeout "${RUN_TIMEOUT:-1800}" wine "$@" </dev/null >"$work/out" 2>>"$log" || status=$?
+  timeout "${RUN_TIMEOUT:-1800}" wine "$@" </dev/null >"$work/out.raw" 2>>"$log" || status=$?
+  tr -d '\r' <"$work/out.raw" >"$work/out"  # Wine's console writes CRLF
   cat "$work/out" >>"$log"
   sed -n 's/^RESULT //p' "$work/out" >>"$results"
   return $status
@@ -316,6 +317,10 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
 cat "$table"
 if [ "$output" != "-" ]; then
   mkdir -p "$(dirname "$output")"
+  # The hand-written closing note (reasons for missed goals, next steps) stays.
+  if [ -f "$output" ] && grep -q '^## Closing note' "$output"; then
+    { echo; sed -n '/^## Closing note/,$p' "$output"; } >>"$table"
+  fi
   cp "$table" "$output"
 fi
 cp "$log" "$build/bench.log"
