@@ -180,7 +180,8 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardian not started";
-    EXPECT_FALSE(IsShown(taskbar));
+    // Right after the prefix's desktop started, its explorer may show the taskbar once more.
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(taskbar); }, 5000)) << "the taskbar stays visible";
 
     // The use time runs out: a rest, topmost.
     EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "the rest screen is not topmost";
