@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <tuple>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -270,7 +271,9 @@ void PrintMemory(const char* step) {
 // Receives the UI thread's messages for a while, as the library's loop would, and counts
 // them by message and window class.
 int Messages(double seconds, bool timingOff) {
-    std::map<std::pair<UINT, std::wstring>, int> counts;
+    // Timer messages are told apart by their id: Wine's system timers (WM_SYSTIMER 0x0118)
+    // blink carets (id 0xffff) and poll the mouse for TrackMouseEvent (id 0xfffa).
+    std::map<std::tuple<UINT, WPARAM, std::wstring>, int> counts;
     int waits = 0;
     double end = NowMs() + seconds * 1000;
     for (;;) {
@@ -282,7 +285,8 @@ int Messages(double seconds, bool timingOff) {
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             wchar_t cls[64] = L"(thread)";
             if (msg.hwnd) GetClassNameW(msg.hwnd, cls, 64);
-            ++counts[{msg.message, cls}];
+            const bool timer = msg.message == WM_TIMER || msg.message == 0x0118;
+            ++counts[{msg.message, timer ? msg.wParam : 0, cls}];
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -290,7 +294,8 @@ int Messages(double seconds, bool timingOff) {
     const char* key = timingOff ? "still" : "counting";
     int total = 0;
     for (const auto& [what, n] : counts) {
-        printf("message 0x%04x to %ls: %d in %.0f s\n", what.first, what.second.c_str(), n, seconds);
+        printf("message 0x%04x id 0x%x to %ls: %d in %.0f s\n", std::get<0>(what),
+               unsigned(std::get<1>(what)), std::get<2>(what).c_str(), n, seconds);
         total += n;
     }
     printf("RESULT messages.%s.per_s %.2f\n", key, total / seconds);
@@ -299,7 +304,8 @@ int Messages(double seconds, bool timingOff) {
     auto top = std::max_element(counts.begin(), counts.end(),
                                 [](const auto& x, const auto& y) { return x.second < y.second; });
     if (top != counts.end())
-        printf("TOP messages.%s 0x%04x %ls %.2f\n", key, top->first.first, top->first.second.c_str(),
+        printf("TOP messages.%s 0x%04x(id:0x%x) %ls %.2f\n", key, std::get<0>(top->first),
+               unsigned(std::get<1>(top->first)), std::get<2>(top->first).c_str(),
                top->second / seconds);
     return 0;
 }
