@@ -62,13 +62,6 @@ void DesktopFrame::ShowRestDisplay(bool rest) {
     SetVisible(m_btnOk, !rest);
     SetVisible(m_btnOkRest, rest);
     m_restMode = rest;
-    RepaintWhole();
-}
-
-void DesktopFrame::RepaintWhole() {
-    // A switch between the modes changes most of the screen, and a hidden control's area
-    // is not always given back by the library: repaint everything at once.
-    if (GetHWND()) InvalidateRect(GetHWND(), nullptr, FALSE);
 }
 
 void DesktopFrame::EnterRestMode() {
@@ -134,7 +127,6 @@ void DesktopFrame::StopCountdowns() {
     // bottom, where the desktop lies whenever no rest runs.
     if (m_restMode) DropToBottom();
     m_restMode = false;
-    RepaintWhole();
 }
 
 }  // namespace a

@@ -56,7 +56,6 @@ private:
     void StopUseCountdown();
     void ShowRestDisplay(bool rest);
     void DropToBottom();
-    void RepaintWhole();
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
 
     DuiLib::CEditUI* m_ebPwd = nullptr;

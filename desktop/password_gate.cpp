@@ -65,7 +65,6 @@ void DesktopFrame::EndRestEarly() {
     if (m_btnOkRest) m_btnOkRest->SetVisible(false);
     if (m_btnOk) m_btnOk->SetVisible(true);
     m_restMode = false;
-    RepaintWhole();
     LoadKidSettings(SettingsScope::All);
 }
 

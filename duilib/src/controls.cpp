@@ -91,6 +91,9 @@ void RelayoutAfterChange(CControlUI* changed) {
     CPaintManagerUI* manager = changed->GetManager();
     if (!manager || !manager->GetPaintWindow()) return;
     CControlUI* scope = changed->GetParent() ? changed->GetParent() : changed;
+    // The caller has already flipped the flag of a control it hides, so the snapshot below
+    // sees it as invisible: give its area back to the screen here, where it still lies.
+    InvalidateArea(manager, changed->GetPos());
     struct Before {
         RECT pos;
         bool visible;

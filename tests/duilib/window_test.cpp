@@ -471,6 +471,19 @@ TEST_F(WindowTest, BrokenOrMissingSkinGivesAnEmptyWindow) {
     EXPECT_EQ(nullptr, Find(L"btnOk"));
 }
 
+// Whether the window's pending update region contains the whole rectangle.
+bool RegionCovers(HWND hwnd, const RECT& rc) {
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    HRGN wanted = CreateRectRgnIndirect(&rc);
+    HRGN missing = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(hwnd, update, FALSE);
+    const bool covered = CombineRgn(missing, wanted, update, RGN_DIFF) == NULLREGION;
+    DeleteObject(update);
+    DeleteObject(wanted);
+    DeleteObject(missing);
+    return covered;
+}
+
 TEST_F(WindowTest, TextChangeInvalidatesOnlyTheControl) {
     Open(L"\\xml\\controls.xml");
     UpdateWindow(hwnd);
@@ -490,12 +503,24 @@ TEST_F(WindowTest, TextChangeInvalidatesOnlyTheControl) {
     EXPECT_FALSE(GetUpdateRect(hwnd, &pending, FALSE));
 
     // A visibility change repaints the control and what moved, inside its parent.
+    const RECT okBefore = Find(L"btnOk")->GetPos();
     Find(L"btnOk")->SetVisible(false);
     ASSERT_TRUE(GetUpdateRect(hwnd, &pending, FALSE));
     RECT bar = Find(L"lytBottom")->GetPos();
     RECT both;
     UnionRect(&both, &pending, &bar);
     EXPECT_TRUE(EqualRect(&both, &bar));
+    EXPECT_TRUE(RegionCovers(hwnd, okBefore)) << "the hidden button's area is not repainted";
+    UpdateWindow(hwnd);
+
+    // An overlay that hides moves nothing, yet what it covered must come back on screen.
+    CControlUI* overlay = Find(L"lytOverlay");
+    overlay->SetVisible(true);
+    UpdateWindow(hwnd);
+    const RECT covered = overlay->GetPos();
+    ASSERT_FALSE(IsRectEmpty(&covered));
+    overlay->SetVisible(false);
+    EXPECT_TRUE(RegionCovers(hwnd, covered)) << "the overlay's area is not repainted";
     DeleteObject(update);
     DeleteObject(expected);
 }
