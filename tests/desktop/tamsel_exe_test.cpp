@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#include "input.h"
 #include "test_support.h"
 
 namespace {
 
 using testing_support::BinPath;
+using testing_support::ClickAt;
+using testing_support::CopyTree;
+using testing_support::PressKey;
+using testing_support::TypeText;
 using testing_support::CopyFileTo;
 using testing_support::CountProcesses;
 using testing_support::FileExists;
@@ -25,24 +30,6 @@ using testing_support::ReadFileBytes;
 using testing_support::WaitUntil;
 
 constexpr DWORD kExitTimeoutMs = 15000;
-
-bool CopyTree(const std::wstring& from, const std::wstring& to) {
-    CreateDirectoryW(to.c_str(), nullptr);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + L"\\" + name, to + L"\\" + name) && ok;
-        else
-            ok = CopyFileTo(from + L"\\" + name, to + L"\\" + name) && ok;
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return ok;
-}
 
 // <temp>\<name>\ holds Zelvo.exe when a test puts it there; <temp>\<name>\Tamsel\ holds
 // Tamsel.exe, DuiLib.dll, skin\ and, when asked, a stand-in "Warvel.exe".
@@ -386,39 +373,6 @@ TEST_F(TamselExeTest, LanguageDecidesTheCaptions) {
 }
 
 // --- The password typed by a person -----------------------------------------------------
-
-void ClickAt(int x, int y) {
-    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = x * 65535 / (cx - 1);
-        input.mi.dy = y * 65535 / (cy - 1);
-    }
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, inputs, sizeof(INPUT));
-}
-
-void TypeText(const std::wstring& text) {
-    for (wchar_t ch : text) {
-        INPUT inputs[2] = {};
-        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-        inputs[0].ki.wScan = inputs[1].ki.wScan = ch;
-        inputs[0].ki.dwFlags = KEYEVENTF_UNICODE;
-        inputs[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-        SendInput(2, inputs, sizeof(INPUT));
-    }
-}
-
-void PressKey(WORD key) {
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-}
 
 // The guardian stand-in shows a window, which takes the focus when it appears.
 void WaitForStandinWindow() {

@@ -5,24 +5,7 @@
 namespace robustness {
 
 using testing_support::BinPath;
-
-bool CopyTree(const std::wstring& from, const std::wstring& to) {
-    SHCreateDirectoryExW(nullptr, to.c_str(), nullptr);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return false;
-    bool ok = true;
-    do {
-        std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            ok = CopyTree(from + L"\\" + name, to + L"\\" + name) && ok;
-        else
-            ok = testing_support::CopyFileTo(from + L"\\" + name, to + L"\\" + name) && ok;
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return ok;
-}
+using testing_support::CopyTree;
 
 Install MakeInstall(const std::wstring& name, bool guardian) {
     Install install;

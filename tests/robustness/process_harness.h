@@ -21,7 +21,6 @@ struct Install {
     std::wstring Skin() const { return dir + L"\\skin"; }
 };
 Install MakeInstall(const std::wstring& name, bool guardian);
-bool CopyTree(const std::wstring& from, const std::wstring& to);
 
 // "Shell_TrayWnd", waiting a moment for Wine's explorer to bring it up.
 HWND Taskbar();

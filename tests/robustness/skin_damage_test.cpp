@@ -208,7 +208,7 @@ TEST_F(SkinDamageInProcess, FrameNeverCrashesWithABrokenSkin) {
     for (const SkinDamage& damage : damages) {
         SCOPED_TRACE(damage.name);
         testing_support::RemoveTree(skin);
-        ASSERT_TRUE(CopyTree(desktop_testing::TestSkinDir(), skin));
+        ASSERT_TRUE(testing_support::CopyTree(desktop_testing::TestSkinDir(), skin));
         Damage(skin, damage);
         desktop_testing::UseSkin(skin);
         SetShown(taskbar, true);

@@ -50,7 +50,7 @@ bool CopyFileTo(const std::wstring& from, const std::wstring& to) {
 }
 
 bool CopyTree(const std::wstring& from, const std::wstring& to) {
-    CreateDirectoryW(to.c_str(), nullptr);
+    SHCreateDirectoryExW(nullptr, to.c_str(), nullptr);
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((from + L"\\*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return false;
