@@ -291,9 +291,12 @@ LRESULT CBaseWnd::OnMouseMove(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled
         if (button) button->DoEvent(WM_MOUSEMOVE, wParam, lParam);
     }
     if (hit != s->tipOwner) UpdateToolTip(s, hit && !hit->Data()->toolTip.empty() ? hit : nullptr);
-    if (!s->trackingLeave) {
-        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, m_hWnd, 0};
-        s->trackingLeave = TrackMouseEvent(&tme) != FALSE;
+    // Leave tracking only while a button looks hot: the system watches a tracked cursor
+    // with a timer, which would wake a full-screen window all day long.
+    const bool wantLeave = s->hot != nullptr;
+    if (wantLeave != s->trackingLeave) {
+        TRACKMOUSEEVENT tme{sizeof(tme), wantLeave ? TME_LEAVE : TME_LEAVE | TME_CANCEL, m_hWnd, 0};
+        if (TrackMouseEvent(&tme)) s->trackingLeave = wantLeave;
     }
     bHandled = TRUE;
     return 0;

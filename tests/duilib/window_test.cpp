@@ -645,6 +645,24 @@ TEST_F(WindowTest, ButtonsLookHotUnderTheMouseAndShowTheKeyboardFocus) {
     EXPECT_TRUE(ok->IsFocused());
 }
 
+// Whether the system watches the cursor for this window to leave (a polling timer).
+bool TracksMouseLeave(HWND hwnd) {
+    TRACKMOUSEEVENT query{sizeof(query), TME_QUERY, nullptr, 0};
+    return TrackMouseEvent(&query) && query.hwndTrack == hwnd && (query.dwFlags & TME_LEAVE);
+}
+
+TEST_F(WindowTest, TheCursorIsWatchedOnlyWhileAButtonIsHot) {
+    Open(L"\\xml\\controls.xml");
+    const POINT plain = {5, GetSystemMetrics(SM_CYSCREEN) / 2};
+    MoveMouseTo(hwnd, plain);
+    PumpMessages(200);
+    EXPECT_FALSE(TracksMouseLeave(hwnd)) << "a resting cursor over the background keeps a timer running";
+    MoveMouseTo(hwnd, Centre(Find<CButtonUI>(L"btnBig")));
+    EXPECT_TRUE(WaitUntil([&] { return TracksMouseLeave(hwnd); }, 3000)) << "a hot button would stay hot off the window";
+    MoveMouseTo(hwnd, plain);
+    EXPECT_TRUE(WaitUntil([&] { return !TracksMouseLeave(hwnd); }, 3000));
+}
+
 TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
     Open(L"\\xml\\controls.xml");
     CButtonUI* big = Find<CButtonUI>(L"btnBig");
