@@ -18,7 +18,7 @@ day=day_leaves_no_trace_test
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 # shellcheck disable=SC2086
-cmake --build "$build" -j"$(nproc)" --target $generators kill_recovery_test $day
+cmake --build "$build" -j"$(nproc)" --target $generators kill_recovery_test $day desktop_keeper
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
@@ -26,6 +26,7 @@ wine_env_init "$build"
 trap wine_env_stop EXIT
 xvfb_start 1280x800x24
 wine_prefix_ready
+wine_keep_desktop "$build/bin/desktop_keeper.exe"
 mkdir -p "$logs"
 
 # Larger files than the bounded run: up to 4 MB in the corpus, 16 MB for the growth check

@@ -21,10 +21,7 @@ wine_env_init "$build"
 trap wine_env_stop EXIT
 xvfb_start 1280x800x24
 wine_prefix_ready
-# Keeps Wine's desktop process alive (and off ctest's pipes) for the whole session.
-if [ -f "$build/bin/desktop_keeper.exe" ]; then
-  wine "$build/bin/desktop_keeper.exe" </dev/null >/dev/null 2>&1 &
-fi
+wine_keep_desktop "$build/bin/desktop_keeper.exe"
 
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j"$(nproc)" "$@" || status=$?

@@ -3,6 +3,7 @@
 #   wine_env_init BUILD_DIR   -> WINEPREFIX=BUILD_DIR/wineprefix, WINEDEBUG, WINEDLLOVERRIDES
 #   xvfb_start [WxHxD]        -> DISPLAY of a new Xvfb on a free display, XVFB_PID
 #   wine_prefix_ready         -> creates and tunes the prefix once, starts a persistent wineserver
+#   wine_keep_desktop EXE     -> runs a window-holding program for the session (see below)
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
 wine_env_init() {
   local build=$1
@@ -52,6 +53,14 @@ wine_prefix_ready() {
   # pipes, or whoever reads them (ctest, a CI log) waits for them forever.
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Wine's desktop process ends a few seconds after the prefix's last window and is started
+# again by the next program that makes one, inheriting that program's output pipes: whoever
+# reads them (ctest) would wait for it. A program that holds a hidden window keeps it alive.
+wine_keep_desktop() {
+  [ -f "$1" ] && wine "$1" </dev/null >/dev/null 2>&1 &
+  return 0
 }
 
 wine_env_stop() {
