@@ -1,11 +1,19 @@
 #include "process_harness.h"
 
+#include "cmdline_generator.h"
+
 #include <shlobj.h>
 
 namespace robustness {
 
 using testing_support::BinPath;
 using testing_support::CopyTree;
+
+std::wstring FullCommandLine(const std::wstring& program, const std::wstring& line) {
+    std::wstring full = L"\"" + program + L"\" " + line;
+    if (full.size() > kMaxCommandLine) full.resize(kMaxCommandLine);
+    return full;
+}
 
 Install MakeInstall(const std::wstring& name, bool guardian) {
     Install install;

@@ -48,6 +48,22 @@ void BringToFront(HWND window);
 // 1 blocked, 0 not blocked, -1 unknown (not even the control key came through).
 int ProbeF1Blocked();
 
+// A named mutex held by the test for the life of the object.
+class HeldMutex {
+public:
+    explicit HeldMutex(const wchar_t* name) : m_handle(CreateMutexW(nullptr, FALSE, name)) {}
+    ~HeldMutex() {
+        if (m_handle) CloseHandle(m_handle);
+    }
+    bool Held() const { return m_handle != nullptr; }
+
+private:
+    HANDLE m_handle;
+};
+
+// The quoted program path, a blank and a generated line, cut to what CreateProcess accepts.
+std::wstring FullCommandLine(const std::wstring& program, const std::wstring& line);
+
 // Ends every Tamsel.exe, Warvel.exe and Zelvo.exe and shows the taskbar: the state a test
 // leaves behind whatever happened.
 void EndProgramsAndShowTaskbar();

@@ -14,28 +14,6 @@ namespace {
 using testing_support::BinPath;
 using testing_support::Process;
 
-// A named mutex held by the test for the life of the object.
-class HeldMutex {
-public:
-    explicit HeldMutex(const wchar_t* name) : m_handle(CreateMutexW(nullptr, FALSE, name)) {}
-    ~HeldMutex() {
-        if (m_handle) CloseHandle(m_handle);
-    }
-    bool Held() const { return m_handle != nullptr; }
-
-private:
-    HANDLE m_handle;
-};
-
-std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
-
-// Program path, a blank and the generated line, cut to what CreateProcess accepts.
-std::wstring FullCommandLine(const std::wstring& program, const std::wstring& line) {
-    std::wstring full = Quoted(program) + L" " + line;
-    if (full.size() > kMaxCommandLine) full.resize(kMaxCommandLine);
-    return full;
-}
-
 // A window titled like the running kid desktop, in the test process: it records what a
 // forwarding run or a second instance sends to it.
 class RunningDesktopStandIn {

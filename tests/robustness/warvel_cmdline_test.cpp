@@ -14,33 +14,10 @@ namespace {
 using testing_support::BinPath;
 using testing_support::Process;
 
-// Holding the guardian's mutex makes every guard-mode run end at once with exit code 1, so
-// generated lines that ask for guard mode are run too without ever blocking keys.
-class HeldMutex {
-public:
-    explicit HeldMutex(const wchar_t* name) : m_handle(CreateMutexW(nullptr, FALSE, name)) {}
-    ~HeldMutex() {
-        if (m_handle) CloseHandle(m_handle);
-    }
-    bool Held() const { return m_handle != nullptr; }
-
-private:
-    HANDLE m_handle;
-};
-
-std::wstring Quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
-
-// Program path, a blank and the generated line, cut to what CreateProcess accepts.
-std::wstring FullCommandLine(const std::wstring& program, const std::wstring& line) {
-    std::wstring full = Quoted(program) + L" " + line;
-    if (full.size() > kMaxCommandLine) full.resize(kMaxCommandLine);
-    return full;
-}
-
 TEST(WarvelCommandLines, OneShotRunsEndAsTheChoiceOfActionSays) {
     HeldMutex guard(L"ZelvoWarvel");
     ASSERT_TRUE(guard.Held());
-    Process shell = testing_support::Start(Quoted(BinPath(L"fake_shell.exe")));
+    Process shell = testing_support::Start(L"\"" + BinPath(L"fake_shell.exe") + L"\"");
     ASSERT_TRUE(shell.Valid());
     WaitForInputIdle(shell.Handle(), 10000);
     HWND taskbar = Taskbar();
