@@ -87,6 +87,8 @@ COLORREF ToColorRef(DWORD argb);
 
 // Drawing (render.cpp).
 void EnsureGdiplus();
+// A 32-bit DIB section with the first row at the top.
+HBITMAP CreateTopDownDib(int width, int height, void** bits);
 void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round);
 void StrokeShape(HDC hdc, const RECT& rc, DWORD color, int width, int round);
 void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, const RECT& rc,

@@ -207,15 +207,8 @@ void PaintWindow(PaintManagerState* s) {
     int width = rc.right - rc.left, height = rc.bottom - rc.top;
     if (width > 0 && height > 0) {
         // Drawn off screen first so that a ticking countdown never flickers.
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = width;
-        bi.bmiHeader.biHeight = -height;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        bi.bmiHeader.biCompression = BI_RGB;
         void* bits = nullptr;
-        HBITMAP buffer = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HBITMAP buffer = CreateTopDownDib(width, height, &bits);
         HDC mem = CreateCompatibleDC(hdc);
         if (buffer && mem) {
             HGDIOBJ old = SelectObject(mem, buffer);

@@ -120,13 +120,7 @@ void StrokeShape(HDC hdc, const RECT& rc, DWORD color, int width, int round) {
     GdipDeletePath(path);
 }
 
-namespace {
-
-// Loads a PNG scaled to width x height into a premultiplied 32-bit DIB.
-HBITMAP LoadScaledImage(const std::wstring& file, int width, int height) {
-    EnsureGdiplus();
-    GpBitmap* source = nullptr;
-    if (GdipCreateBitmapFromFile(file.c_str(), &source) != Ok || !source) return nullptr;
+HBITMAP CreateTopDownDib(int width, int height, void** bits) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
@@ -134,8 +128,18 @@ HBITMAP LoadScaledImage(const std::wstring& file, int width, int height) {
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+namespace {
+
+// Loads a PNG scaled to width x height into a premultiplied 32-bit DIB.
+HBITMAP LoadScaledImage(const std::wstring& file, int width, int height) {
+    EnsureGdiplus();
+    GpBitmap* source = nullptr;
+    if (GdipCreateBitmapFromFile(file.c_str(), &source) != Ok || !source) return nullptr;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = CreateTopDownDib(width, height, &bits);
     if (!dib) {
         GdipDisposeImage(source);
         return nullptr;
