@@ -37,6 +37,7 @@ wine_prefix_ready() {
   local marker="$WINEPREFIX/.tamsel-prefix-ready"
   if [ ! -f "$marker" ]; then
     echo "Creating the Wine prefix $WINEPREFIX ..."
+    mkdir -p "$(dirname "$WINEPREFIX")"
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w || true
     # No window manager on Xvfb: unmanaged windows are destroyed at once instead of after ~2 s.
