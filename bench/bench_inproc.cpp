@@ -23,49 +23,22 @@
 
 #include "desktop_frame.h"
 #include "md5.h"
+#include "kid_settings.h"
+#include "bench_support.h"
 
 namespace {
+
+using bench::BigSettings;
+using bench::kTypicalSettings;
+using bench::Median;
+using bench::MedianMs;
+using bench::NowMs;
+using bench::PrintResult;
 
 class BenchFrame : public a::DesktopFrame {
 public:
     DuiLib::CControlUI* Find(const wchar_t* name) { return m_PaintManager.FindControl(name); }
 };
-
-LARGE_INTEGER g_freq;
-
-double NowMs() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) * 1000.0 / double(g_freq.QuadPart);
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-void PrintResult(const char* key, double value) { printf("RESULT %s %.4f\n", key, value); }
-
-std::wstring SettingsPath() {
-    wchar_t folder[MAX_PATH] = {};
-    SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE);
-    return std::wstring(folder) + L"\\Zelvo\\User Data\\Kid Settings";
-}
-
-bool WriteSettings(const std::string& text) {
-    std::wstring path = SettingsPath();
-    SHCreateDirectoryExW(nullptr, path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok = WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr) &&
-              written == text.size();
-    CloseHandle(file);
-    return ok;
-}
 
 // The least any fresh read of the settings must cost: the whole file into memory.
 size_t ReadWholeFile(const std::wstring& path) {
@@ -80,27 +53,8 @@ size_t ReadWholeFile(const std::wstring& path) {
     return got;
 }
 
-const char kTypicalSettings[] =
-    R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10})";
-
 const char kTimingOffSettings[] =
     R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":false,"timeUse":30,"timeRest":10})";
-
-// A settings file of about `bytes` bytes: the four keys the desktop reads plus the kind of
-// bulk a browser keeps beside them (a history of small records).
-std::string BigSettings(size_t bytes) {
-    std::string text =
-        R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10,"history":[)";
-    char record[160];
-    for (int i = 0; text.size() + 200 < bytes; ++i) {
-        snprintf(record, sizeof record,
-                 R"(%s{"url":"https://example.org/kids/page/%08d","title":"Page %d","visits":%d})",
-                 i ? "," : "", i, i, i % 97);
-        text += record;
-    }
-    text += "]}";
-    return text;
-}
 
 void Pump(DWORD ms) {
     double end = NowMs() + ms;
@@ -174,7 +128,7 @@ CheckTimes TimeChecks(BenchFrame* frame, int runs) {
     DuiLib::CControlUI* box = frame->Find(L"ebPwd");
     DuiLib::CControlUI* ok = frame->Find(L"btnOk");
     DuiLib::CControlUI* message = frame->Find(L"lblError");
-    std::wstring path = SettingsPath();
+    std::wstring path = a::KidSettingsPath();
     std::vector<double> check, floor;
     CheckTimes t;
     for (int i = 0; i < runs; ++i) {
@@ -195,17 +149,6 @@ CheckTimes TimeChecks(BenchFrame* frame, int runs) {
     t.checkMs = Median(check);
     t.floorMs = Median(floor);
     return t;
-}
-
-template <typename Fn>
-double MedianMs(int runs, Fn&& fn) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        double start = NowMs();
-        fn();
-        times.push_back(NowMs() - start);
-    }
-    return Median(times);
 }
 
 // Where the time of one wrong-password check goes, with the typical file.
@@ -234,7 +177,7 @@ int Password(BenchFrame* frame) {
     int status = 0;
     for (const Case& c : cases) {
         std::string text = c.bytes ? BigSettings(c.bytes) : std::string(kTypicalSettings);
-        if (!WriteSettings(text)) {
+        if (!bench::WriteSettingsFile(a::KidSettingsPath(), text)) {
             fprintf(stderr, "cannot write the settings file\n");
             return 1;
         }
@@ -253,7 +196,7 @@ int Password(BenchFrame* frame) {
         if (!c.bytes) PasswordBreakdown(frame);
     }
     if (mb10 > mb1) PrintResult("password.ms_per_mb", (ms10 - ms1) / (mb10 - mb1));
-    WriteSettings(kTypicalSettings);
+    bench::WriteSettingsFile(a::KidSettingsPath(), kTypicalSettings);
     return status;
 }
 
@@ -311,7 +254,7 @@ int Messages(double seconds, bool timingOff) {
 }
 
 int wmain(int argc, wchar_t** argv) {
-    QueryPerformanceFrequency(&g_freq);
+    
     std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode != L"repaint" && mode != L"password" && mode != L"messages") {
         fprintf(stderr, "usage: bench_inproc repaint|password|messages SECONDS [off]\n");
@@ -319,7 +262,7 @@ int wmain(int argc, wchar_t** argv) {
     }
     const bool timingOff = argc > 3 && std::wstring(argv[3]) == L"off";
     // The countdown must run for the repaint; the password check starts from the same file.
-    WriteSettings(timingOff ? kTimingOffSettings : kTypicalSettings);
+    bench::WriteSettingsFile(a::KidSettingsPath(), timingOff ? kTimingOffSettings : kTypicalSettings);
     PrintMemory("start");
 
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
@@ -339,7 +282,7 @@ int wmain(int argc, wchar_t** argv) {
     int status = mode == L"repaint"    ? Repaint(frame, hwnd, 15)
                  : mode == L"password" ? Password(frame)
                                        : Messages(argc > 2 ? _wtof(argv[2]) : 10, timingOff);
-    if (timingOff) WriteSettings(kTypicalSettings);
+    if (timingOff) bench::WriteSettingsFile(a::KidSettingsPath(), kTypicalSettings);
 
     frame->Close(IDCLOSE);  // the library deletes the frame after its final message
     MSG msg;

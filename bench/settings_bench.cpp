@@ -14,67 +14,16 @@
 
 #include "desktop_frame.h"
 #include "kid_settings.h"
+#include "bench_support.h"
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-
-double NowMs() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) * 1000.0 / double(g_frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-bool WriteSettings(const std::wstring& path, const std::string& bytes) {
-    SHCreateDirectoryExW(nullptr, path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool ok = WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
-                    written == bytes.size();
-    CloseHandle(file);
-    return ok;
-}
-
-const char kTypicalSettings[] =
-    R"({"mdPwd":"77d0519ffcd68b8a025ea278c4382220","timeEnabled":true,"timeUse":30,"timeRest":10})";
-
-// About `bytes` bytes: the four keys plus the kind of bulk a browser may keep beside them.
-std::string BigSettings(size_t bytes) {
-    std::string text =
-        R"({"mdPwd":"77d0519ffcd68b8a025ea278c4382220","timeEnabled":true,"timeUse":30,"timeRest":10,"history":[)";
-    char record[160];
-    for (int i = 0; text.size() + 200 < bytes; ++i) {
-        snprintf(record, sizeof record,
-                 R"(%s{"url":"https://example.org/kids/page/%08d","title":"Page %d","visits":%d})",
-                 i ? "," : "", i, i, i % 97);
-        text += record;
-    }
-    text += "]}";
-    return text;
-}
-
-template <typename Fn>
-double MedianMs(int runs, Fn&& fn) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const double start = NowMs();
-        fn();
-        times.push_back(NowMs() - start);
-    }
-    return Median(times);
-}
-
-void PrintResult(const std::string& key, double value) {
-    printf("RESULT %s %.4f\n", key.c_str(), value);
-}
+using bench::BigSettings;
+using bench::kTypicalSettings;
+using bench::Median;
+using bench::MedianMs;
+using bench::NowMs;
+using bench::PrintResult;
 
 bool UseSkinBesideTheProgram() {
     const DuiLib::CStdString base = DuiLib::CPaintManagerUI::GetInstancePath();
@@ -91,7 +40,7 @@ bool UseSkinBesideTheProgram() {
 }  // namespace
 
 int wmain() {
-    QueryPerformanceFrequency(&g_frequency);
+    
     DuiLib::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     if (!UseSkinBesideTheProgram()) {
         fprintf(stderr, "settings_bench: no skin\\xml\\desktopframe.xml beside the program\n");
@@ -101,7 +50,7 @@ int wmain() {
     const std::wstring path = a::KidSettingsPath();
     const bool hadFile = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     const std::string original = hadFile ? a::ReadKidSettingsFile(path) : std::string();
-    WriteSettings(path, kTypicalSettings);
+    bench::WriteSettingsFile(path, kTypicalSettings);
 
     auto* frame = new a::DesktopFrame;
     const HWND hwnd = frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", DuiLib::kWindowDesktop);
@@ -122,7 +71,7 @@ int wmain() {
            "parse (ms)");
     for (const Case& c : cases) {
         const std::string text = c.bytes ? BigSettings(c.bytes) : std::string(kTypicalSettings);
-        if (!WriteSettings(path, text)) {
+        if (!bench::WriteSettingsFile(path, text)) {
             fprintf(stderr, "settings_bench: cannot write %ls\n", path.c_str());
             status = 1;
             break;
@@ -152,7 +101,7 @@ int wmain() {
     }
 
     if (hadFile)
-        WriteSettings(path, original);
+        bench::WriteSettingsFile(path, original);
     else
         DeleteFileW(path.c_str());
 
