@@ -40,10 +40,10 @@ DuiLib::CStdString FormatCountdown(int seconds) {
 void DesktopFrame::OnTimer(UINT_PTR timerId) {
     if (timerId == kUseTimerId) {
         if (m_useSecondsLeft > 0) {
-            --m_useSecondsLeft;
+            const int before = m_useSecondsLeft--;
             if (m_lblUseTimer) m_lblUseTimer->SetText(FormatCountdown(m_useSecondsLeft));
             // A use countdown left running hidden during a rest warns of nothing.
-            if (!m_restMode && CrossedRestNoticeThreshold(m_useSecondsLeft + 1, m_useSecondsLeft))
+            if (!m_restMode && CrossedRestNoticeThreshold(before, m_useSecondsLeft))
                 m_restNotice.Show(m_useSecondsLeft, m_chineseUi);
             return;
         }

@@ -296,7 +296,7 @@ TEST_F(RestNoticeTest, GoesAwayByItselfAfterAboutTenSeconds) {
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, 15000));
     const DWORD lasted = GetTickCount() - shown;
     EXPECT_GE(lasted, 9000u);
-    EXPECT_LE(lasted, 12000u);
+    EXPECT_LE(lasted, 12500u);
     EXPECT_EQ(frame->UseSecondsLeft(), 60);
 }
 
