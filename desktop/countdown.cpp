@@ -1,6 +1,7 @@
 // The use and rest countdowns: window timers 0 and 1, Use mode at the bottom of the
 // z-order, Rest mode topmost over everything.
 #include "desktop_frame.h"
+#include "rest_notice_crossing.h"
 
 namespace a {
 
@@ -39,8 +40,11 @@ DuiLib::CStdString FormatCountdown(int seconds) {
 void DesktopFrame::OnTimer(UINT_PTR timerId) {
     if (timerId == kUseTimerId) {
         if (m_useSecondsLeft > 0) {
-            --m_useSecondsLeft;
+            const int before = m_useSecondsLeft--;
             if (m_lblUseTimer) m_lblUseTimer->SetText(FormatCountdown(m_useSecondsLeft));
+            // A use countdown left running hidden during a rest warns of nothing.
+            if (!m_restMode && CrossedRestNoticeThreshold(before, m_useSecondsLeft))
+                m_restNotice.Show(m_useSecondsLeft, m_chineseUi);
             return;
         }
         EnterRestMode();
@@ -65,6 +69,7 @@ void DesktopFrame::ShowRestDisplay(bool rest) {
 }
 
 void DesktopFrame::EnterRestMode() {
+    m_restNotice.Close();
     const HWND window = GetHWND();
     KillTimer(window, kUseTimerId);
     // Both durations afresh: the parent may have changed them during the use period.
@@ -98,6 +103,8 @@ void DesktopFrame::LeaveRestMode() {
 }
 
 void DesktopFrame::OnTimingEnable() {
+    // A reload starts the countdown afresh: what the notice says may no longer hold.
+    m_restNotice.Close();
     LoadKidSettings(SettingsScope::Timing);
     // The load shows the use display exactly when it starts the use countdown. During a
     // rest that would run the whole use period under a topmost rest screen: a new use
@@ -110,12 +117,14 @@ void DesktopFrame::OnTimingEnable() {
 }
 
 void DesktopFrame::StopUseCountdown() {
+    m_restNotice.Close();
     KillTimer(GetHWND(), kUseTimerId);
     SetVisible(m_lytUseTimer, false);
     m_timingSwitchedOff = true;
 }
 
 void DesktopFrame::StopCountdowns() {
+    m_restNotice.Close();
     const HWND window = GetHWND();
     KillTimer(window, kUseTimerId);
     KillTimer(window, kRestTimerId);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "UIlib.h"
+#include "rest_notice.h"
 
 namespace a {
 
@@ -72,6 +73,7 @@ private:
     bool m_chineseUi = false;
     bool m_restMode = false;            // topmost, rest display shown
     bool m_timingSwitchedOff = false;   // the last load found timing off
+    RestNotice m_restNotice;            // "n minutes left" over the other programs
 };
 
 // Chinese captions and messages for exactly these UI languages: 0x0804 and 0x0404.

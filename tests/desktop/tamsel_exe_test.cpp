@@ -372,6 +372,102 @@ TEST_F(TamselExeTest, LanguageDecidesTheCaptions) {
     }
 }
 
+// --- The rest notice -------------------------------------------------------------------
+
+// A program the child is using: a focused window with a text box, lying where the notice
+// shows, that counts the clicks it gets.
+int g_programClicks = 0;
+
+LRESULT CALLBACK ProgramWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_LBUTTONDOWN) ++g_programClicks;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t text[256] = {};
+    GetWindowTextW(hwnd, text, 256);
+    return text;
+}
+
+// Registered once per UI language, like the captions test: the notice's words follow LANG.
+TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsProgramAndGoesWhenTheRestBegins) {
+    wchar_t lang[32] = {};
+    GetEnvironmentVariableW(L"LANG", lang, 32);
+    const bool chinese = wcsncmp(lang, L"zh_CN", 5) == 0 || wcsncmp(lang, L"zh_TW", 5) == 0;
+
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 1})");
+    const Layout layout = MakeLayout(L"exe-notice", nullptr);
+    Process tamsel = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    testing_support::PumpMessages(300);
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ProgramWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ChildsProgram";
+    RegisterClassW(&wc);
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // Topmost, as in the typical day: under Wine a fresh desktop window may still come up
+    // over windows made just after it; the notice must lie above even this one.
+    HWND program = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"child's program", WS_POPUP | WS_VISIBLE | WS_BORDER,
+                                   work.right - 800, work.bottom - 500, 800, 500, nullptr, nullptr, wc.hInstance,
+                                   nullptr);
+    ASSERT_NE(program, nullptr);
+    HWND box = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 400, 30, program, nullptr,
+                               wc.hInstance, nullptr);
+    // As a person would: a click when the window does not come to the front by itself.
+    for (int attempt = 0; attempt < 5 && GetForegroundWindow() != program; ++attempt) {
+        SetForegroundWindow(program);
+        if (!WaitUntil([&] { return GetForegroundWindow() == program; }, 500)) ClickAt(work.right - 400, work.bottom - 100);
+        WaitUntil([&] { return GetForegroundWindow() == program; }, 500);
+    }
+    ASSERT_EQ(GetForegroundWindow(), program);
+    SetFocus(box);
+    g_programClicks = 0;
+
+    // The use countdown, sped up: ticks of its own timer, sent from outside, until the
+    // remaining time crosses one minute.
+    auto tick = [&] {
+        DWORD_PTR result = 0;
+        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, 5000, &result);
+    };
+    HWND notice = nullptr;
+    for (int i = 0; i < 70 && !notice; ++i) {
+        tick();
+        notice = FindWindowW(a::kRestNoticeClass, nullptr);
+        if (notice && !IsWindowVisible(notice)) notice = nullptr;
+    }
+    ASSERT_NE(notice, nullptr) << "no notice after the remaining time crossed one minute";
+    DWORD owner = 0;
+    GetWindowThreadProcessId(notice, &owner);
+    EXPECT_EQ(owner, tamsel.Id());
+    EXPECT_EQ(TextOf(notice), chinese ? L"还剩 1 分钟，然后就该休息一下啦～" : L"1 minute left, then it's time for a rest.");
+    EXPECT_TRUE(Topmost(notice));
+    EXPECT_FALSE(Topmost(window));
+
+    // The child goes on typing and clicking: the program keeps the focus and gets both,
+    // the click through the notice included.
+    testing_support::PumpMessages(300);
+    EXPECT_EQ(GetForegroundWindow(), program);
+    EXPECT_EQ(GetFocus(), box);
+    TypeText(L"still typing");
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(box) == L"still typing"; }, 5000)) << "typed: " << testing::PrintToString(TextOf(box));
+    RECT rc = {};
+    GetWindowRect(notice, &rc);
+    ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    EXPECT_TRUE(WaitUntil([] { return g_programClicks == 1; }, 5000)) << "the click did not pass through the notice";
+    EXPECT_EQ(GetForegroundWindow(), program);
+    EXPECT_TRUE(IsWindowVisible(notice));
+
+    // The use time runs out: the rest covers the screen and the notice is gone with it.
+    for (int i = 0; i < 70 && !Topmost(window); ++i) tick();
+    ASSERT_TRUE(Topmost(window)) << "no rest after the use time";
+    EXPECT_FALSE(IsWindow(notice));
+    DestroyWindow(program);
+}
+
 // --- The password typed by a person -----------------------------------------------------
 
 // The guardian stand-in shows a window, which takes the focus when it appears.
