@@ -136,8 +136,8 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
 }
 
 void DesktopFrame::StartBrowser() {
-    const CStdString commandLine = DuiLib::CPaintManagerUI::GetInstancePath() + L"..\\Zelvo.exe";
-    StartProcess(commandLine.GetData(), true);
+    const CStdString browser = DuiLib::CPaintManagerUI::GetInstancePath() + L"..\\Zelvo.exe";
+    StartProcess(browser.GetData(), L"", true);
 }
 
 void DesktopFrame::ShowMessage(const wchar_t* chinese, const wchar_t* english) {

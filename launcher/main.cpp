@@ -22,7 +22,7 @@ std::wstring ProgramFolder() {
 
 void StartGuardian() {
     const std::wstring guardian = ProgramFolder() + L"\\Warvel.exe";
-    if (IsMakerSigned(guardian)) StartProcess(guardian + L" --start=true", false);
+    if (IsMakerSigned(guardian)) StartProcess(guardian, L" --start=true", false);
 }
 
 HWND FindRunningDesktop() {

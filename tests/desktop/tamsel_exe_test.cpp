@@ -99,6 +99,7 @@ protected:
         KillProcesses(L"Tamsel.exe");
         KillProcesses(L"Warvel.exe");
         KillProcesses(L"Zelvo.exe");
+        KillProcesses(L"acc.exe");
         desktop_testing::RemoveKidSettings();
     }
     HWND taskbar = nullptr;
@@ -441,6 +442,45 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
     EXPECT_FALSE(IsWindowVisible(taskbar));
     EXPECT_TRUE(CaptureBottomBar(window) != before) << "no message was drawn";
+}
+
+// Installed under a folder with a blank, the guardian's and the browser's unquoted lines
+// would resolve to "...\\exe-decoy\\acc.exe" first if the system had to find the program:
+// that decoy (an unsigned stand-in that leaves a trace when it runs) never starts, the
+// checked programs do, and they read the lines they always read.
+TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrTheBrowser) {
+    const std::wstring decoy = testing_support::FreshTempDir(L"exe-decoy") + L"\\acc.exe";
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), decoy));
+    const Layout layout = MakeLayout(L"exe-decoy\\acc dir", L"standin-maker.exe");
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin-maker.exe"), layout.Browser()));
+    const std::wstring quotedExe = L"\"" + layout.Exe() + L"\"";
+
+    EXPECT_EQ(testing_support::RunAndWait(quotedExe + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
+    const std::wstring guardianTrace = layout.Guardian() + L".trace";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(guardianTrace).find("|cwd=") != std::string::npos; }, 10000));
+    EXPECT_NE(ReadFileBytes(guardianTrace).find("acc dir\\Tamsel\\Warvel.exe --start=true|"), std::string::npos)
+        << ReadFileBytes(guardianTrace);
+    KillProcesses(L"Warvel.exe");
+
+    // The browser, started when a rest is ended with the password.
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    Process tamsel = StartTamsel(quotedExe);
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+    ASSERT_NE(FocusPasswordBox(window), nullptr);
+    TypeText(L"480917");
+    PressKey(VK_RETURN);
+    const std::wstring browserTrace = layout.Browser() + L".trace";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(browserTrace).find("|cwd=") != std::string::npos; }, 10000));
+    // No quotes and no arguments: the line is the path as the desktop builds it.
+    const std::string browserLine = ReadFileBytes(browserTrace);
+    EXPECT_NE(browserLine.find("acc dir\\Tamsel\\..\\Zelvo.exe|cwd="), std::string::npos) << browserLine;
+    EXPECT_EQ(browserLine.find('"'), std::string::npos) << browserLine;
+
+    testing_support::PumpMessages(500);
+    EXPECT_FALSE(FileExists(decoy + L".trace")) << "the decoy ran: " << ReadFileBytes(decoy + L".trace");
+    EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
 }
 
 }  // namespace
