@@ -53,7 +53,7 @@ void DesktopFrame::InitWindow() {
         !m_lblRestTimer || !m_lytRestTimer) {
         // A skin without its password box or buttons would lock the PC with no way out:
         // never cover the screen or hide the taskbar, close at once instead.
-        PostMessageW(window, WM_CLOSE, 0, 0);
+        CloseDesktop();
         return;
     }
 
@@ -91,8 +91,20 @@ void DesktopFrame::InitWindow() {
 
 void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.nType == DuiLib::kNotifyClick && msg.pSender && msg.pSender->GetName() == L"SysClose")
-        Close(IDCLOSE);
+        CloseDesktop();
     CBaseWnd::Notify(msg);
+}
+
+void DesktopFrame::CloseDesktop() {
+    m_closing = true;
+    Close(IDCLOSE);
+}
+
+LRESULT DesktopFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    // Alt+F4, SC_CLOSE and another program's WM_CLOSE would be a way out without the
+    // password, even with no guardian to block the keys: only the own exits close.
+    bHandled = m_closing ? FALSE : TRUE;
+    return 0;
 }
 
 LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
@@ -121,6 +133,14 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         bHandled = FALSE;  // the library may have timers of its own
         break;
     case WM_COPYDATA:
+        break;
+    case WM_ENDSESSION:
+        // Windows logs off or shuts down: the normal teardown (taskbar shown, guardian
+        // ended) runs now, before the process is ended. The frame is gone afterwards.
+        if (wParam) {
+            m_closing = true;
+            DestroyWindow(GetHWND());
+        }
         break;
     case WM_TIMING_ENABLE:
         OnTimingEnable();
