@@ -25,6 +25,12 @@ void SetControlText(CControlUI* control, const wchar_t* text) {
     if (control) control->SetText(text);
 }
 
+// What leaving the desktop gives back: the taskbar, and the keys the guardian blocks.
+void RestoreShell() {
+    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_SHOW);
+    StopGuardian();
+}
+
 }  // namespace
 
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
@@ -32,8 +38,7 @@ bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || languag
 DesktopFrame::DesktopFrame() = default;
 
 DesktopFrame::~DesktopFrame() {
-    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_SHOW);
-    StopGuardian();
+    RestoreShell();
     PostQuitMessage(0);
 }
 
@@ -135,11 +140,13 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
     case WM_COPYDATA:
         break;
     case WM_ENDSESSION:
-        // Windows logs off or shuts down: the normal teardown (taskbar shown, guardian
-        // ended) runs now, before the process is ended. The frame is gone afterwards.
+        // Windows logs off or shuts down and may end the process once this returns: the
+        // taskbar and the keys are given back now. The window itself closes through the
+        // message loop: this message can arrive while the thread waits inside a handler
+        // of the frame (a cross-process ShowWindow), which must not find the frame deleted.
         if (wParam) {
-            m_closing = true;
-            DestroyWindow(GetHWND());
+            RestoreShell();
+            CloseDesktop();
         }
         break;
     case WM_TIMING_ENABLE:
