@@ -187,6 +187,12 @@ bool StartProcess(const std::wstring& cmd, PROCESS_INFORMATION& pi) {
                           &si, &pi) != 0;
 }
 
+// WM_CLOSE ends the floor program; the kid desktop refuses it and ends as at log-off.
+void AskToEnd(HWND hwnd) {
+    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    PostMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+}
+
 // Ends whatever window of that title is still there from an earlier run.
 void CloseWindowByTitle(const std::wstring& title, DWORD timeoutMs) {
     HWND hwnd = FindWindowW(nullptr, title.c_str());
@@ -194,7 +200,7 @@ void CloseWindowByTitle(const std::wstring& title, DWORD timeoutMs) {
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
     Handle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid));
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    AskToEnd(hwnd);
     if (process.Get() && WaitForSingleObject(process.Get(), timeoutMs) != WAIT_OBJECT_0)
         TerminateProcess(process.Get(), 1);
 }
@@ -208,7 +214,7 @@ struct StartRun {
 };
 
 // One start: time to the visible full-screen window, then memory once it settled, then
-// WM_CLOSE and wait for the exit.
+// ask it to end and wait for the exit.
 StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
     StartRun r;
     CloseWindowByTitle(title, 10000);
@@ -259,10 +265,10 @@ StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
         Sleep(500);
         r.memory = ReadMemory(pi.hProcess, ImageNameOf(cmd));
         r.ok = true;
-        PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        AskToEnd(hwnd);
     }
     if (WaitForSingleObject(pi.hProcess, 15000) != WAIT_OBJECT_0) {
-        fwprintf(stderr, L"%ls did not end after WM_CLOSE; terminated\n", title.c_str());
+        fwprintf(stderr, L"%ls did not end when asked; terminated\n", title.c_str());
         TerminateProcess(pi.hProcess, 1);
         WaitForSingleObject(pi.hProcess, 5000);
     }

@@ -284,7 +284,9 @@ int wmain(int argc, wchar_t** argv) {
                                        : Messages(argc > 2 ? _wtof(argv[2]) : 10, timingOff);
     if (timingOff) bench::WriteSettingsFile(a::KidSettingsPath(), kTypicalSettings);
 
-    frame->Close(IDCLOSE);  // the library deletes the frame after its final message
+    // The desktop refuses a close it did not ask for itself; destroying the window runs
+    // the same teardown. The library deletes the frame after its final message.
+    DestroyWindow(hwnd);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

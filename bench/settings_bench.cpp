@@ -105,7 +105,9 @@ int wmain() {
     else
         DeleteFileW(path.c_str());
 
-    frame->Close(IDCLOSE);  // the library deletes the frame after its final message
+    // The desktop refuses a close it did not ask for itself; destroying the window runs
+    // the same teardown. The library deletes the frame after its final message.
+    DestroyWindow(hwnd);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);

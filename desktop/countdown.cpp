@@ -79,6 +79,9 @@ void DesktopFrame::EnterRestMode() {
     if (m_timingSwitchedOff) return;
     PlaceInZOrder(window, HWND_TOPMOST);
     ShowRestDisplay(true);
+    // A browser button focused before the rest would still take Space and Enter under the
+    // rest screen: the focus goes to the password box, which the rest leaves in view.
+    if (m_ebPwd) m_ebPwd->SetFocus();
     if (m_restSecondsLeft > 0) {
         SetTimer(window, kRestTimerId, kTickMs, nullptr);
         KillTimer(window, kUseTimerId);

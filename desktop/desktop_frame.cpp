@@ -25,6 +25,12 @@ void SetControlText(CControlUI* control, const wchar_t* text) {
     if (control) control->SetText(text);
 }
 
+// What leaving the desktop gives back: the taskbar, and the keys the guardian blocks.
+void RestoreShell() {
+    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_SHOW);
+    StopGuardian();
+}
+
 }  // namespace
 
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
@@ -32,8 +38,7 @@ bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || languag
 DesktopFrame::DesktopFrame() = default;
 
 DesktopFrame::~DesktopFrame() {
-    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_SHOW);
-    StopGuardian();
+    RestoreShell();
     PostQuitMessage(0);
 }
 
@@ -53,7 +58,7 @@ void DesktopFrame::InitWindow() {
         !m_lblRestTimer || !m_lytRestTimer) {
         // A skin without its password box or buttons would lock the PC with no way out:
         // never cover the screen or hide the taskbar, close at once instead.
-        PostMessageW(window, WM_CLOSE, 0, 0);
+        CloseDesktop();
         return;
     }
 
@@ -91,8 +96,20 @@ void DesktopFrame::InitWindow() {
 
 void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {
     if (msg.nType == DuiLib::kNotifyClick && msg.pSender && msg.pSender->GetName() == L"SysClose")
-        Close(IDCLOSE);
+        CloseDesktop();
     CBaseWnd::Notify(msg);
+}
+
+void DesktopFrame::CloseDesktop() {
+    m_closing = true;
+    Close(IDCLOSE);
+}
+
+LRESULT DesktopFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
+    // Alt+F4, SC_CLOSE and another program's WM_CLOSE would be a way out without the
+    // password, even with no guardian to block the keys: only the own exits close.
+    bHandled = m_closing ? FALSE : TRUE;
+    return 0;
 }
 
 LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
@@ -122,6 +139,16 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         break;
     case WM_COPYDATA:
         break;
+    case WM_ENDSESSION:
+        // Windows logs off or shuts down and may end the process once this returns: the
+        // taskbar and the keys are given back now. The window itself closes through the
+        // message loop: this message can arrive while the thread waits inside a handler
+        // of the frame (a cross-process ShowWindow), which must not find the frame deleted.
+        if (wParam) {
+            RestoreShell();
+            CloseDesktop();
+        }
+        break;
     case WM_TIMING_ENABLE:
         OnTimingEnable();
         break;
@@ -136,8 +163,8 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
 }
 
 void DesktopFrame::StartBrowser() {
-    const CStdString commandLine = DuiLib::CPaintManagerUI::GetInstancePath() + L"..\\Zelvo.exe";
-    StartProcess(commandLine.GetData(), true);
+    const CStdString browser = DuiLib::CPaintManagerUI::GetInstancePath() + L"..\\Zelvo.exe";
+    StartProcess(browser.GetData(), L"", true);
 }
 
 void DesktopFrame::ShowMessage(const wchar_t* chinese, const wchar_t* english) {

@@ -31,6 +31,8 @@ public:
     LRESULT OnDefaultKey(WPARAM key, LPARAM reserved, BOOL& bHandled) override;
     void OnClick(DuiLib::TNotifyUI& msg) override;
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    // Refuses every close request but the desktop's own exits (CloseDesktop).
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
     // Reads the kid settings file afresh and applies the parts that the scope names.
@@ -46,6 +48,8 @@ public:
     bool ChineseUi() const { return m_chineseUi; }
 
 private:
+    // The desktop's own exits: the good password on "btnOk", "SysClose", a broken skin.
+    void CloseDesktop();
     void CheckPassword(bool endRest);
     void EnterRestMode();
     void LeaveRestMode();
@@ -74,6 +78,7 @@ private:
     bool m_restMode = false;            // topmost, rest display shown
     bool m_timingSwitchedOff = false;   // the last load found timing off
     RestNotice m_restNotice;            // "n minutes left" over the other programs
+    bool m_closing = false;             // one of the desktop's own exits asked to close
 };
 
 // Chinese captions and messages for exactly these UI languages: 0x0804 and 0x0404.

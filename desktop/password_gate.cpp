@@ -51,7 +51,7 @@ void DesktopFrame::CheckPassword(bool endRest) {
     }
     StopGuardian();
     // The library deletes the frame once the window is gone: nothing may follow this.
-    Close(IDCLOSE);
+    CloseDesktop();
 }
 
 void DesktopFrame::EndRestEarly() {

@@ -22,12 +22,22 @@ std::wstring ProgramFolder() {
 
 void StartGuardian() {
     const std::wstring guardian = ProgramFolder() + L"\\Warvel.exe";
-    if (IsMakerSigned(guardian)) StartProcess(guardian + L" --start=true", false);
+    if (IsMakerSigned(guardian)) StartProcess(guardian, L" --start=true", false);
 }
 
 HWND FindRunningDesktop() {
     HWND window = FindWindowW(nullptr, a::kWindowTitle);
     return IsWindow(window) ? window : nullptr;
+}
+
+// Waits, as SendMessageW does, until the running desktop has handled the message, but not
+// for ever: a hung window, or a foreign one under the same title, must not keep this run
+// (and its guardian start) waiting.
+constexpr UINT kSendTimeoutMs = 5000;
+
+void SendToRunningDesktop(HWND window, UINT message, WPARAM wParam) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window, message, wParam, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &ignored);
 }
 
 }  // namespace
@@ -40,7 +50,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::wstring timing = GetOptionValue(commandLine, L"--timeEnabled=");
     if (!timing.empty()) {
         if (HWND running = FindRunningDesktop())
-            SendMessageW(running, IsTrueValue(timing) ? a::WM_TIMING_ENABLE : a::WM_TIMING_DISABLE, 0, 0);
+            SendToRunningDesktop(running, IsTrueValue(timing) ? a::WM_TIMING_ENABLE : a::WM_TIMING_DISABLE, 0);
         return 0;
     }
 
@@ -48,7 +58,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     HANDLE mutex = CreateMutexW(nullptr, TRUE, L"ZelvoTamsel");
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         if (mutex) CloseHandle(mutex);
-        if (HWND running = FindRunningDesktop()) SendMessageW(running, WM_SYSCOMMAND, SC_RESTORE, 0);
+        if (HWND running = FindRunningDesktop()) SendToRunningDesktop(running, WM_SYSCOMMAND, SC_RESTORE);
         return 0;
     }
     if (mutex) ReleaseMutex(mutex);

@@ -26,8 +26,9 @@ private:
 
 }  // namespace
 
-bool StartProcess(const std::wstring& commandLine, bool checkPublisher) {
-    if (checkPublisher && !IsMakerSigned(commandLine)) return false;
+bool StartProcess(const std::wstring& path, const std::wstring& arguments, bool checkPublisher) {
+    if (path.empty()) return false;
+    if (checkPublisher && !IsMakerSigned(path)) return false;
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -36,9 +37,12 @@ bool StartProcess(const std::wstring& commandLine, bool checkPublisher) {
     PROCESS_INFORMATION info = {};
 
     // CreateProcessW may write into the command line: hand it a copy.
+    const std::wstring commandLine = path + arguments;
     std::vector<wchar_t> writable(commandLine.begin(), commandLine.end());
     writable.push_back(L'\0');
-    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    // The program is named apart from the command line: the file that passed the check is
+    // the one that runs, and the program still reads the line exactly as built.
+    if (!CreateProcessW(path.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info))
         return false;
     CloseHandle(info.hThread);

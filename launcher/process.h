@@ -3,10 +3,12 @@
 
 #include <string>
 
-// Starts `commandLine` as given (no quoting, inherited environment and current
-// directory). With checkPublisher the whole command line is the executable's path and
-// must pass IsMakerSigned first. True when the process was created.
-bool StartProcess(const std::wstring& commandLine, bool checkPublisher);
+// Starts the executable at `path` with the command line `path + arguments`, as given (no
+// quoting, inherited environment and current directory). The path is also handed over as
+// the program to run, so the system never resolves an unquoted path with blanks to a
+// shorter name ("C:\a dir\x.exe" to "C:\a.exe"). With checkPublisher the path must pass
+// IsMakerSigned first. True when the process was created.
+bool StartProcess(const std::wstring& path, const std::wstring& arguments, bool checkPublisher);
 
 // Terminates every other process whose image name equals `imageName` exactly
 // (case-sensitive). False for an empty name or when a termination failed (the walk

@@ -94,6 +94,9 @@ class UILIB_API CControlUI {
 public:
     CControlUI();
     virtual ~CControlUI();
+    // A copy would share the control's data and free it twice.
+    CControlUI(const CControlUI&) = delete;
+    CControlUI& operator=(const CControlUI&) = delete;
 
     virtual const wchar_t* GetClass() const;
     CStdString GetName() const;
@@ -256,6 +259,9 @@ class UILIB_API CWindowWnd {
 public:
     CWindowWnd();
     virtual ~CWindowWnd();
+    // A copy would share the native window and what the object frees when it goes.
+    CWindowWnd(const CWindowWnd&) = delete;
+    CWindowWnd& operator=(const CWindowWnd&) = delete;
     virtual void ShowWindow(bool show = true, bool takeFocus = true);
     // Called by the message loop for every message of this window or its children before
     // dispatch; true means consumed.
@@ -286,6 +292,8 @@ class UILIB_API CBaseWnd : public CWindowWnd,
 public:
     CBaseWnd();
     ~CBaseWnd() override;
+    CBaseWnd(const CBaseWnd&) = delete;
+    CBaseWnd& operator=(const CBaseWnd&) = delete;
 
     // Creates the window (class name = className), builds the controls from the skin
     // file that GetSkinFile names under the resource path, then calls InitWindow.

@@ -37,7 +37,11 @@ CStdString& CStdString::operator=(const wchar_t* text) {
 
 // length -1: up to the terminating zero. The source may point into our own buffer.
 void CStdString::Assign(const wchar_t* text, int length) {
-    if (!text) text = L"";
+    if (!text) {
+        // No text has no characters, whatever length came with it.
+        text = L"";
+        length = 0;
+    }
     if (length < 0) length = static_cast<int>(wcslen(text));
     wchar_t* copy = new wchar_t[length + 1];
     wmemcpy(copy, text, length);

@@ -14,6 +14,11 @@ namespace {
 
 bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// The object whose CreateWindowExW runs on this thread. If the creation fails after
+// WM_NCCREATE, its final message comes before CreateWindowExW returns: the object then
+// stays with its creator, who gets no window and deletes it once.
+thread_local CWindowWnd* t_creating = nullptr;
+
 }  // namespace
 
 bool CWndShadow::Initialize(HINSTANCE) {
@@ -53,8 +58,12 @@ HWND CWindowWnd::Create(HWND parent, const wchar_t* name, DWORD style, DWORD exS
         wc.lpszClassName = className;
         if (!RegisterClassExW(&wc)) return nullptr;
     }
-    return CreateWindowExW(exStyle, className, name ? name : L"", style, x, y, cx, cy, parent, nullptr, instance,
-                           this);
+    CWindowWnd* const outer = t_creating;
+    t_creating = this;
+    HWND hwnd = CreateWindowExW(exStyle, className, name ? name : L"", style, x, y, cx, cy, parent, nullptr,
+                                instance, this);
+    t_creating = outer;
+    return hwnd;
 }
 
 void CWindowWnd::Close(UINT ret) {
@@ -85,7 +94,7 @@ LRESULT CALLBACK CWindowWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
         LRESULT result = self->HandleMessage(uMsg, wParam, lParam);
         RemovePropW(hWnd, kWindowProp);
         self->m_hWnd = nullptr;
-        self->OnFinalMessage(hWnd);
+        if (self != t_creating) self->OnFinalMessage(hWnd);
         return result;
     }
     return self->HandleMessage(uMsg, wParam, lParam);
@@ -143,6 +152,8 @@ HWND CBaseWnd::CreateWnd(HWND parent, const wchar_t* title, const wchar_t* class
     }
     HWND hwnd = Create(parent, title, style, exStyle, x, y, cx, cy);
     if (!hwnd) {
+        // The object is still the caller's (see Create): it only forgets the window.
+        m_PaintManager.State()->hwnd = nullptr;
         delete root;
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame_fixture.h"
+#include "input.h"
 #include "test_support.h"
 
 namespace {
@@ -81,6 +82,40 @@ TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
     EXPECT_EQ(frame->UseSecondsLeft(), 1800);
     ExpectUseMode();
     EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+}
+
+// A browser button focused with Tab takes Space in Use mode; once a rest covers it, it
+// takes no key: Space lands in the password box and the browser is not started.
+TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    Open();
+    auto toForeground = [&] {
+        SetForegroundWindow(hwnd);
+        return testing_support::WaitUntil([&] { return GetForegroundWindow() == hwnd; }, 5000);
+    };
+    DuiLib::CControlUI* browserButton = Control(L"btnBrowser");
+    ASSERT_NE(browserButton, nullptr);
+    ASSERT_TRUE(toForeground());
+    for (int i = 0; i < 8 && !browserButton->IsFocused(); ++i) {
+        testing_support::PressKey(VK_TAB);
+        testing_support::PumpMessages(100);
+    }
+    ASSERT_TRUE(browserButton->IsFocused());
+    testing_support::PressKey(VK_SPACE);
+    ASSERT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000)) << "Space did not reach the button";
+    testing_support::KillProcesses(L"Zelvo.exe");  // its window took the foreground
+    ASSERT_TRUE(toForeground());
+    ASSERT_TRUE(browserButton->IsFocused());
+
+    Tick(a::kUseTimerId);  // the use time is over
+    ExpectRestDisplay();
+    EXPECT_FALSE(browserButton->IsFocused());
+    EXPECT_TRUE(Control(L"ebPwd")->IsFocused());
+    ASSERT_TRUE(toForeground());
+    testing_support::PressKey(VK_SPACE);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return Text(L"ebPwd") == L" "; }, 3000)) << "Space went elsewhere";
+    testing_support::PumpMessages(1000);
+    EXPECT_EQ(BrowserStarts(), 1);
 }
 
 TEST_F(CountdownTest, NinetyMinutesShowHoursUntilTheLastHour) {

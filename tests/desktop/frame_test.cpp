@@ -114,6 +114,38 @@ TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
     }
 }
 
+// At log-off the taskbar and the keys come back before the answer, but the window closes
+// only later, from the message loop: the message may arrive while the thread waits inside
+// a handler of the frame, which must not find the frame deleted when it resumes.
+TEST_F(FrameTest, EndOfSessionGivesTheShellBackAtOnceAndClosesFromTheLoop) {
+    HWND taskbar = ShownTaskbar();
+    const std::wstring folder = testing_support::FreshTempDir(L"frame-end-session");
+    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
+    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
+    ASSERT_TRUE(guardian.Valid());
+    ASSERT_TRUE(testing_support::WaitUntil([] { return testing_support::CountProcesses(L"Warvel.exe") == 1; }));
+    Open();
+    if (taskbar) {
+        ASSERT_FALSE(IsWindowVisible(taskbar));
+    }
+
+    EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    SendMessageW(hwnd, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);  // cancelled: nothing happens
+    EXPECT_EQ(guardian.Wait(300), STILL_ACTIVE);
+    EXPECT_TRUE(IsWindow(hwnd));
+
+    SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(IsWindow(hwnd));
+    EXPECT_TRUE(Visible(L"btnOk"));  // the frame and its controls are still there
+    EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
+    if (taskbar) {
+        EXPECT_TRUE(IsWindowVisible(taskbar));
+    }
+    const desktop_testing::PumpResult closed = WaitClosed();
+    EXPECT_TRUE(closed.windowGone);
+    EXPECT_TRUE(closed.quitPosted);
+}
+
 TEST_F(FrameTest, ClicksOnOtherControlsOrOfOtherKindsDoNothing) {
     PlaceBrowser(L"standin-maker.exe");
     Open();

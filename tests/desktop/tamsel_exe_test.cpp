@@ -19,6 +19,7 @@ namespace {
 using testing_support::BinPath;
 using testing_support::ClickAt;
 using testing_support::CopyTree;
+using testing_support::PressChord;
 using testing_support::PressKey;
 using testing_support::TypeText;
 using testing_support::CopyFileTo;
@@ -41,14 +42,16 @@ struct Layout {
     std::wstring Browser() const { return parent + L"\\Zelvo.exe"; }
 };
 
-Layout MakeLayout(const std::wstring& name, const wchar_t* guardianStandin) {
+// `skin`: the skin folder under bin copied as the layout's "skin" (the product skin, or
+// "test-skin" with its "SysClose").
+Layout MakeLayout(const std::wstring& name, const wchar_t* guardianStandin, const wchar_t* skin = L"skin") {
     Layout layout;
     layout.parent = testing_support::FreshTempDir(name);
     layout.app = layout.parent + L"\\Tamsel";
     CreateDirectoryW(layout.app.c_str(), nullptr);
     EXPECT_TRUE(CopyFileTo(BinPath(L"Tamsel.exe"), layout.Exe()));
     EXPECT_TRUE(CopyFileTo(BinPath(L"DuiLib.dll"), layout.app + L"\\DuiLib.dll"));
-    EXPECT_TRUE(CopyTree(BinPath(L"skin"), layout.app + L"\\skin"));
+    EXPECT_TRUE(CopyTree(BinPath(skin), layout.app + L"\\skin"));
     if (guardianStandin) {
         EXPECT_TRUE(CopyFileTo(BinPath(guardianStandin), layout.Guardian()));
     }
@@ -99,6 +102,7 @@ protected:
         KillProcesses(L"Tamsel.exe");
         KillProcesses(L"Warvel.exe");
         KillProcesses(L"Zelvo.exe");
+        KillProcesses(L"acc.exe");
         desktop_testing::RemoveKidSettings();
     }
     HWND taskbar = nullptr;
@@ -129,7 +133,7 @@ TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(tamsel.Wait(300), STILL_ACTIVE);
 
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(testing_support::EndSession(window));
     EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_TRUE(DesktopWindows().empty());
@@ -282,7 +286,7 @@ TEST_F(TamselExeTest, ClosingTheDesktopEndsEveryGuardian) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 2; }, 10000));
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(testing_support::EndSession(window));
     EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
     EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
     EXPECT_TRUE(IsWindowVisible(taskbar));
@@ -315,7 +319,7 @@ std::vector<DWORD> DesktopPixels(const Layout& layout) {
     if (!window) return {};
     testing_support::PumpMessages(1500);  // drawn
     std::vector<DWORD> pixels = CaptureBottomBar(window);
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(testing_support::EndSession(window));
     EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
     return pixels;
 }
@@ -537,6 +541,144 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
     EXPECT_FALSE(IsWindowVisible(taskbar));
     EXPECT_TRUE(CaptureBottomBar(window) != before) << "no message was drawn";
+}
+
+// Installed under a folder with a blank, the guardian's and the browser's unquoted lines
+// would resolve to "...\\exe-decoy\\acc.exe" first if the system had to find the program:
+// that decoy (an unsigned stand-in that leaves a trace when it runs) never starts, the
+// checked programs do, and they read the lines they always read.
+TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrTheBrowser) {
+    const std::wstring decoy = testing_support::FreshTempDir(L"exe-decoy") + L"\\acc.exe";
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), decoy));
+    const Layout layout = MakeLayout(L"exe-decoy\\acc dir", L"standin-maker.exe");
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin-maker.exe"), layout.Browser()));
+    const std::wstring quotedExe = L"\"" + layout.Exe() + L"\"";
+
+    EXPECT_EQ(testing_support::RunAndWait(quotedExe + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
+    const std::wstring guardianTrace = layout.Guardian() + L".trace";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(guardianTrace).find("|cwd=") != std::string::npos; }, 10000));
+    EXPECT_NE(ReadFileBytes(guardianTrace).find("acc dir\\Tamsel\\Warvel.exe --start=true|"), std::string::npos)
+        << ReadFileBytes(guardianTrace);
+    KillProcesses(L"Warvel.exe");
+
+    // The browser, started when a rest is ended with the password.
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    Process tamsel = StartTamsel(quotedExe);
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+    ASSERT_NE(FocusPasswordBox(window), nullptr);
+    TypeText(L"480917");
+    PressKey(VK_RETURN);
+    const std::wstring browserTrace = layout.Browser() + L".trace";
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(browserTrace).find("|cwd=") != std::string::npos; }, 10000));
+    // No quotes and no arguments: the line is the path as the desktop builds it.
+    const std::string browserLine = ReadFileBytes(browserTrace);
+    EXPECT_NE(browserLine.find("acc dir\\Tamsel\\..\\Zelvo.exe|cwd="), std::string::npos) << browserLine;
+    EXPECT_EQ(browserLine.find('"'), std::string::npos) << browserLine;
+
+    testing_support::PumpMessages(500);
+    EXPECT_FALSE(FileExists(decoy + L".trace")) << "the decoy ran: " << ReadFileBytes(decoy + L".trace");
+    EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
+}
+
+
+// --- Only the desktop's own exits close it ----------------------------------------------
+
+// With no guardian to swallow Alt+F4, every close request from outside is refused.
+TEST_F(TamselExeTest, CloseRequestsFromOutsideLeaveTheDesktopRunning) {
+    const Layout layout = MakeLayout(L"exe-refuse-close", nullptr);
+    Process tamsel = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    const struct {
+        const char* name;
+        void (*request)(HWND);
+    } requests[] = {
+        {"WM_CLOSE posted", [](HWND w) { PostMessageW(w, WM_CLOSE, 0, 0); }},
+        {"WM_CLOSE posted with IDCLOSE", [](HWND w) { PostMessageW(w, WM_CLOSE, IDCLOSE, 0); }},
+        {"WM_CLOSE sent",
+         [](HWND w) {
+             DWORD_PTR ignored = 0;
+             SendMessageTimeoutW(w, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+         }},
+        {"SC_CLOSE", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4 typed",
+         [](HWND w) {
+             ASSERT_NE(FocusPasswordBox(w), nullptr);
+             PressChord({VK_MENU, VK_F4});
+         }},
+        {"Alt+F4 typed with a button focused",
+         [](HWND w) {
+             ASSERT_NE(FocusPasswordBox(w), nullptr);
+             PressKey(VK_TAB);  // to "btnOk": the keys now go to the desktop window itself
+             PressChord({VK_MENU, VK_F4});
+         }},
+    };
+    for (const auto& r : requests) {
+        SCOPED_TRACE(r.name);
+        r.request(window);
+        testing_support::PumpMessages(1000);
+        EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_FALSE(IsWindowVisible(taskbar));
+    }
+}
+
+// "how": 0 the default password typed into the box and Enter, 1 Shift+Tab from the box to
+// the test skin's "SysClose" and Space.
+TEST_F(TamselExeTest, ThePasswordExitAndSysCloseStillCloseIt) {
+    for (int how : {0, 1}) {
+        SCOPED_TRACE(how == 0 ? "password" : "SysClose");
+        const Layout layout = MakeLayout(L"exe-own-exit", nullptr, L"test-skin");
+        Process tamsel = StartTamsel(layout.Exe());
+        HWND window = WaitForDesktop();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+        ASSERT_NE(FocusPasswordBox(window), nullptr);
+        if (how == 0) {
+            TypeText(L"480917");
+            PressKey(VK_RETURN);
+        } else {
+            PressChord({VK_SHIFT, VK_TAB});
+            PressKey(VK_SPACE);
+        }
+        EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+        EXPECT_TRUE(IsWindowVisible(taskbar));
+        EXPECT_TRUE(DesktopWindows().empty());
+    }
+}
+
+// Log-off and shut-down are never blocked, and the teardown runs before the process goes.
+TEST_F(TamselExeTest, LogOffIsAllowedAndRunsTheTeardown) {
+    const Layout layout = MakeLayout(L"exe-logoff", nullptr);
+    const std::wstring other = testing_support::FreshTempDir(L"exe-logoff-guardian");
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), other + L"\\Warvel.exe"));
+    Process guardian = testing_support::Start(other + L"\\Warvel.exe --hidden");
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    Process tamsel = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+
+    for (LPARAM reason : {LPARAM(0), LPARAM(ENDSESSION_LOGOFF)}) {
+        DWORD_PTR answer = 0;
+        ASSERT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+        EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
+    }
+    // A log-off that another program cancelled ends nothing.
+    DWORD_PTR ignored = 0;
+    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+    testing_support::PumpMessages(500);
+    EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
+    EXPECT_FALSE(IsWindowVisible(taskbar));
+    EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
+
+    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(taskbar) != FALSE; }, 5000));
+    EXPECT_EQ(guardian.Wait(5000), 0u);
+    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
 }
 
 }  // namespace

@@ -88,3 +88,15 @@ TEST(StdString, ConcatenatesAndCopies) {
     self.Empty();
     EXPECT_TRUE(self.IsEmpty());
 }
+
+TEST(StdString, NoTextWithALengthIsEmpty) {
+    for (int length : {-1, 0, 1, 7, 4096}) {
+        SCOPED_TRACE(length);
+        CStdString text(nullptr, length);
+        EXPECT_TRUE(text.IsEmpty());
+        EXPECT_EQ(0, text.GetLength());
+        EXPECT_STREQ(L"", text.GetData());
+    }
+    // A real text with a length still takes that many characters.
+    EXPECT_STREQ(L"Zel", CStdString(L"Zelvo", 3).GetData());
+}

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "UIlib.h"
@@ -450,6 +451,46 @@ TEST_F(WindowTest, CloseDestroysTheWindowAndDeletesTheObject) {
     ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }, 5000));
     EXPECT_FALSE(IsWindow(hwnd));
 }
+
+// A window whose creation fails after WM_NCCREATE gets its final message inside
+// CreateWindowExW; the object must then stay with its creator, who deletes it once.
+class RefusingWindow : public TestWindow {
+public:
+    RefusingWindow(UINT refused, Journal* journal) : TestWindow(L"\\xml\\controls.xml", journal), m_refused(refused) {}
+    LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool& handled) override {
+        handled = uMsg == m_refused;
+        return uMsg == WM_CREATE ? -1 : FALSE;
+    }
+
+private:
+    UINT m_refused;
+};
+
+TEST(WindowCreation, AWindowRefusedAfterNcCreateStaysWithItsCreator) {
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CPaintManagerUI::SetResourcePath(Dir(L"duilib-skins").c_str());
+    for (UINT refused : {UINT(WM_NCCREATE), UINT(WM_CREATE)}) {
+        SCOPED_TRACE(refused == WM_CREATE ? "WM_CREATE" : "WM_NCCREATE");
+        Journal journal;
+        auto* window = new RefusingWindow(refused, &journal);
+        EXPECT_EQ(nullptr, window->CreateWnd(nullptr, L"refused", L"kid_float", kWindowDesktop));
+        EXPECT_EQ(0, journal.initWindowCalls);
+        ASSERT_FALSE(journal.destroyed) << "deleted by the library; the creator would delete it again";
+        EXPECT_EQ(nullptr, window->GetHWND());
+        delete window;
+        EXPECT_TRUE(journal.destroyed);
+    }
+}
+
+// Copying one of these would free what it points to twice.
+template <class T>
+constexpr bool kCopyable = std::is_copy_constructible_v<T> || std::is_copy_assignable_v<T> ||
+                           std::is_move_constructible_v<T> || std::is_move_assignable_v<T>;
+static_assert(!kCopyable<CControlUI> && !kCopyable<CLabelUI> && !kCopyable<CButtonUI> && !kCopyable<CEditUI> &&
+              !kCopyable<CContainerUI> && !kCopyable<CVerticalLayoutUI> && !kCopyable<CHorizontalLayoutUI>);
+static_assert(!kCopyable<CWindowWnd> && !kCopyable<CBaseWnd> && !kCopyable<CPaintManagerUI>);
+static_assert(std::is_copy_constructible_v<CStdString> && std::is_copy_assignable_v<CStdString>,
+              "the string copies its buffer and stays copyable");
 
 TEST_F(WindowTest, BrokenOrMissingSkinGivesAnEmptyWindow) {
     for (const wchar_t* skin : {L"\\xml\\garbage.xml", L"\\xml\\truncated.xml", L"\\xml\\empty.xml",

@@ -62,7 +62,7 @@ std::wstring CurrentDir() {
 // What one CreateProcessW call received.
 struct CreateProcessCall {
     std::wstring commandLine;
-    bool applicationName;
+    std::wstring applicationName;  // "(null)" when none was given
     bool currentDir;
     bool environment;
     BOOL inheritHandles;
@@ -79,7 +79,7 @@ BOOL WINAPI RecordingCreateProcessW(LPCWSTR application, LPWSTR commandLine, LPS
                                     LPSECURITY_ATTRIBUTES threadAttributes, BOOL inheritHandles, DWORD flags,
                                     LPVOID environment, LPCWSTR currentDir, LPSTARTUPINFOW startup,
                                     LPPROCESS_INFORMATION info) {
-    g_createProcessCalls.push_back({commandLine ? commandLine : L"(null)", application != nullptr,
+    g_createProcessCalls.push_back({commandLine ? commandLine : L"(null)", application ? application : L"(null)",
                                     currentDir != nullptr, environment != nullptr, inheritHandles, flags,
                                     startup ? startup->dwFlags : 0xFFFFFFFF, startup ? startup->wShowWindow : WORD(0xFFFF)});
     return g_realCreateProcessW(application, commandLine, processAttributes, threadAttributes, inheritHandles, flags,
@@ -161,7 +161,7 @@ protected:
 
 private:
     static void KillAll() {
-        for (const wchar_t* name : {L"Warvel.exe", L"warvel.exe", L"Zelvo.exe"}) KillProcesses(name);
+        for (const wchar_t* name : {L"Warvel.exe", L"warvel.exe", L"Zelvo.exe", L"acc.exe"}) KillProcesses(name);
     }
 };
 
@@ -223,16 +223,16 @@ TEST_F(ProcessTest, StartProcessPassesACommandLineWithBlanksUnchanged) {
     std::wstring exe = FreshTempDir(L"start process\\folder with blanks") + L"\\Zelvo.exe";
     ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), exe));
     const std::wstring arguments = L" --hidden --note=two  blanks \"quoted\"";
-    // Unquoted on purpose: the system resolves the blanks itself.
+    // Unquoted on purpose: the program is named apart, so the line needs no quotes.
     const std::wstring commandLine = exe + arguments;
 
     CreateProcessSpy spy;
     ASSERT_TRUE(spy.Installed());
-    ASSERT_TRUE(StartProcess(commandLine, false));
+    ASSERT_TRUE(StartProcess(exe, arguments, false));
     ASSERT_EQ(spy.Calls().size(), 1u);
     const CreateProcessCall call = spy.Calls()[0];
     EXPECT_EQ(call.commandLine, commandLine);
-    EXPECT_FALSE(call.applicationName);
+    EXPECT_EQ(call.applicationName, exe);
     EXPECT_FALSE(call.currentDir);
     EXPECT_FALSE(call.environment);
     EXPECT_FALSE(call.inheritHandles);
@@ -243,13 +243,37 @@ TEST_F(ProcessTest, StartProcessPassesACommandLineWithBlanksUnchanged) {
     ASSERT_TRUE(WaitUntil([&] { return !ReadTrace(exe).empty(); }));
     std::vector<TraceLine> trace = ReadTrace(exe);
     ASSERT_EQ(trace.size(), 1u);
-    // Windows gives the program the line as it came; Wine's own CreateProcessW puts quotes
-    // around a program path with blanks that it had to resolve. The arguments stay as they are.
-    EXPECT_TRUE(trace[0].commandLine == commandLine || trace[0].commandLine == L"\"" + exe + L"\"" + arguments)
-        << trace[0].commandLine;
+    // With the program named, the system resolves nothing and adds no quotes: the program
+    // reads the line exactly as built.
+    EXPECT_EQ(trace[0].commandLine, commandLine);
     // StartProcess did not wait for the program: it still runs.
     EXPECT_EQ(CountProcesses(L"Zelvo.exe"), 1);
     EXPECT_TRUE(WaitForStandinWindow(L"Zelvo.exe"));
+}
+
+// An unquoted "<folder>\\acc dir\\sub\\Zelvo.exe ..." would run "<folder>\\acc.exe" first if
+// the system resolved the line itself: the decoy there must never start, the checked
+// program must.
+TEST_F(ProcessTest, ADecoyAtTheShorterPathNeverStarts) {
+    const std::wstring folder = FreshTempDir(L"start process\\decoy");
+    const std::wstring decoy = folder + L"\\acc.exe";
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), decoy));
+    const std::wstring real = folder + L"\\acc dir\\sub\\Zelvo.exe";
+    ASSERT_TRUE(CreateDirectoryW((folder + L"\\acc dir").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((folder + L"\\acc dir\\sub").c_str(), nullptr));
+    ASSERT_TRUE(CopyFileTo(BinPath(L"signed\\english\\standin.exe"), real));
+
+    for (bool check : {true, false}) {
+        SCOPED_TRACE(check ? "publisher checked" : "no check");
+        DeleteFileW((real + L".trace").c_str());
+        ASSERT_TRUE(StartProcess(real, L" --hidden --start=true", check));
+        ASSERT_TRUE(WaitUntil([&] { return !ReadTrace(real).empty(); }));
+        EXPECT_EQ(ReadTrace(real)[0].commandLine, real + L" --hidden --start=true");
+        KillProcesses(L"Zelvo.exe");
+    }
+    PumpMessages(500);
+    EXPECT_FALSE(FileExists(decoy + L".trace")) << "the decoy ran";
+    EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
 }
 
 TEST_F(ProcessTest, StartedProgramInheritsTheCallersCurrentFolder) {
@@ -260,7 +284,7 @@ TEST_F(ProcessTest, StartedProgramInheritsTheCallersCurrentFolder) {
     ASSERT_TRUE(SetCurrentDirectoryW(working.c_str()));
     const std::wstring expected = CurrentDir();
 
-    bool started = StartProcess(L"\"" + exe + L"\" --exit=0", false);
+    bool started = StartProcess(exe, L" --exit=0", false);
     SetCurrentDirectoryW(before.c_str());
 
     ASSERT_TRUE(started);
@@ -270,38 +294,42 @@ TEST_F(ProcessTest, StartedProgramInheritsTheCallersCurrentFolder) {
 
 TEST_F(ProcessTest, StartProcessFailsForWhatCannotRun) {
     std::wstring folder = FreshTempDir(L"start process\\nothing");
-    EXPECT_FALSE(StartProcess(folder + L"\\missing.exe", false));
-    EXPECT_FALSE(StartProcess(folder, false));
-    EXPECT_FALSE(StartProcess(L"", false));
+    EXPECT_FALSE(StartProcess(folder + L"\\missing.exe", L"", false));
+    EXPECT_FALSE(StartProcess(folder, L"", false));
+    EXPECT_FALSE(StartProcess(L"", L"", false));
+    EXPECT_FALSE(StartProcess(L"", L" --hidden", false));
 }
 
 struct CheckedStartCase {
-    const wchar_t* source;     // relative to bin; nullptr: no file at all
-    const wchar_t* arguments;  // appended to the path
+    const wchar_t* source;      // relative to bin; nullptr: no file at all
+    const wchar_t* pathSuffix;  // appended to the path itself
+    const wchar_t* arguments;   // given apart
     bool expectedStart;
 };
 
-// With the publisher check the whole command line is the path that must be maker-signed.
+// With the publisher check the path, and only the path, must be maker-signed.
 TEST_F(ProcessTest, StartProcessWithTheCheckStartsOnlyMakerSignedPrograms) {
     const CheckedStartCase cases[] = {
-        {L"signed\\english\\standin.exe", L"", true},
-        {L"signed\\chinese\\standin.exe", L"", true},
-        {L"standin.exe", L"", false},
-        {L"signed\\other\\standin.exe", L"", false},
-        {L"signed\\lowercase\\standin.exe", L"", false},
-        {nullptr, L"", false},
-        {L"signed\\english\\standin.exe", L" --hidden", false},
+        {L"signed\\english\\standin.exe", L"", L"", true},
+        {L"signed\\chinese\\standin.exe", L"", L"", true},
+        {L"standin.exe", L"", L"", false},
+        {L"signed\\other\\standin.exe", L"", L"", false},
+        {L"signed\\lowercase\\standin.exe", L"", L"", false},
+        {nullptr, L"", L"", false},
+        {L"signed\\english\\standin.exe", L" --hidden", L"", false},
+        {L"signed\\english\\standin.exe", L"", L" --hidden", true},
+        {L"standin.exe", L"", L" --hidden", false},
     };
     int index = 0;
     for (const CheckedStartCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "case " << index << ": " << std::wstring(c.source ? c.source : L"(none)")
-                                        << std::wstring(c.arguments));
+                                        << std::wstring(c.pathSuffix) << " | " << std::wstring(c.arguments));
         std::wstring exe = FreshTempDir(L"start process\\checked " + std::to_wstring(index++)) + L"\\Zelvo.exe";
         if (c.source) {
             ASSERT_TRUE(CopyFileTo(BinPath(c.source), exe));
         }
 
-        EXPECT_EQ(StartProcess(exe + c.arguments, true), c.expectedStart);
+        EXPECT_EQ(StartProcess(exe + c.pathSuffix, c.arguments, true), c.expectedStart);
 
         if (c.expectedStart) {
             EXPECT_TRUE(WaitUntil([&] { return !ReadTrace(exe).empty(); }));

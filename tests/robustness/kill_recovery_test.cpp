@@ -130,8 +130,8 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     EXPECT_FALSE(recovered.taskbarShown) << "the desktop runs with the taskbar visible";
     EXPECT_NE(recovered.keysBlocked, 0) << "keys not blocked after the new start";
 
-    // A clean close: the frame's teardown shows the taskbar and ends the guardian.
-    PostMessageW(window, WM_CLOSE, 0, 0);
+    // A clean end (log-off): the frame's teardown shows the taskbar and ends the guardian.
+    EXPECT_TRUE(testing_support::EndSession(window));
     EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; }, 10000));
     if (!c.killGuardian) {
         EXPECT_EQ(again.Wait(5000), 0u);

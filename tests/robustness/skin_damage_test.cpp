@@ -152,9 +152,9 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
             EXPECT_NE(damage.expect, Expect::Refused) << "a skin without what the lock needs was used";
             EXPECT_FALSE(IsShown(taskbar)) << "the desktop runs but the taskbar is visible";
             // The frame's own teardown: it shows the taskbar again and the program exits 0.
-            PostMessageW(window, WM_CLOSE, 0, 0);
+            EXPECT_TRUE(testing_support::EndSession(window));
             DWORD code = WaitPumping(tamsel, 10000);
-            EXPECT_EQ(code, 0u) << "after WM_CLOSE: " << code;
+            EXPECT_EQ(code, 0u) << "after the end of the session: " << code;
             EXPECT_TRUE(IsShown(taskbar));
             faults += damage.expect == Expect::Refused || code != 0;
         } else {

@@ -48,6 +48,62 @@ private:
     HWND m_window = nullptr;
 };
 
+// A window under the desktop's title whose thread never looks at its messages (a hung
+// desktop, or another program's window): what is sent to it is never answered.
+class SilentDesktopStandIn {
+public:
+    SilentDesktopStandIn()
+        : m_ready(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        m_thread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        if (m_thread) WaitForSingleObject(m_ready, 10000);
+    }
+    ~SilentDesktopStandIn() {
+        SetEvent(m_release);
+        if (m_thread) {
+            WaitForSingleObject(m_thread, 10000);
+            CloseHandle(m_thread);
+        }
+        CloseHandle(m_release);
+        CloseHandle(m_ready);
+    }
+    SilentDesktopStandIn(const SilentDesktopStandIn&) = delete;
+    SilentDesktopStandIn& operator=(const SilentDesktopStandIn&) = delete;
+    HWND Window() const { return m_window; }
+
+private:
+    static DWORD WINAPI Run(LPVOID param) {
+        auto* self = static_cast<SilentDesktopStandIn*>(param);
+        self->m_window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"Zelvo/TamselDesktop", WS_POPUP, 0, 0, 10, 10,
+                                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetEvent(self->m_ready);
+        WaitForSingleObject(self->m_release, INFINITE);
+        DestroyWindow(self->m_window);
+        return 0;
+    }
+    HANDLE m_ready;
+    HANDLE m_release;
+    HANDLE m_thread = nullptr;
+    HWND m_window = nullptr;
+};
+
+TEST(TamselCommandLines, RunsAgainstADesktopThatNeverAnswersEndInTime) {
+    HeldMutex instance(L"ZelvoTamsel");
+    ASSERT_TRUE(instance.Held());
+    const Install install = MakeInstall(L"robust-silent", false);
+    SilentDesktopStandIn silent;
+    ASSERT_NE(silent.Window(), nullptr);
+    ASSERT_EQ(FindWindowW(nullptr, L"Zelvo/TamselDesktop"), silent.Window());
+
+    // The run gives up after 5 s; 12 s leaves room for the start of the process.
+    for (const wchar_t* options : {L"", L" --timeEnabled=true", L" --timeEnabled=false"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(options)));
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_EQ(testing_support::RunAndWait(L"\"" + install.Tamsel() + L"\"" + options, 30000), 0u);
+        EXPECT_LT(GetTickCount64() - start, 12000u);
+    }
+    testing_support::RemoveTree(install.root);
+}
+
 TEST(TamselCommandLines, ForwardingAndSecondInstanceRunsCreateNoWindow) {
     // The instance mutex is held: no generated line can reach the main run.
     HeldMutex instance(L"ZelvoTamsel");

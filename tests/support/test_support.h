@@ -63,6 +63,11 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
 // Pumps this thread's messages for a while.
 void PumpMessages(DWORD milliseconds);
 
+// Log-off as Windows announces it to a window of another process: WM_QUERYENDSESSION,
+// then, when the answer is TRUE, WM_ENDSESSION with TRUE. Returns the answer (false also
+// when none came within the wait).
+bool EndSession(HWND window);
+
 // CSIDL_LOCAL_APPDATA of the prefix.
 std::wstring LocalAppData();
 
