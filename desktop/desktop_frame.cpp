@@ -21,11 +21,15 @@ Control* FindAs(const DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
     return dynamic_cast<Control*>(manager.FindControl(name));
 }
 
+}  // namespace
+
 void SetControlText(CControlUI* control, const wchar_t* text) {
     if (control) control->SetText(text);
 }
 
-}  // namespace
+void SetControlVisible(CControlUI* control, bool visible) {
+    if (control) control->SetVisible(visible);
+}
 
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
 
@@ -98,7 +102,7 @@ void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {
 LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
     if (key == VK_RETURN) {
         bHandled = TRUE;
-        // Activate may close the window and delete the frame: nothing of it is touched after.
+        // The click may close the window; the frame lives until the posted WM_CLOSE is handled.
         if (m_btnOk && m_btnOk->IsVisible())
             m_btnOk->Activate();
         else if (m_btnOkRest && m_btnOkRest->IsVisible())
