@@ -30,6 +30,7 @@ public:
     // Mouse messages (move, leave, button down and up, capture lost) for a clickable kind.
     virtual void OnMouse(UINT) {}
     virtual bool IsPushed() const { return false; }
+    // Visibility changed: a shown or hidden button starts neither hot nor pushed.
     virtual void ForgetMouse() {}
     virtual void Place(const RECT& rc) { pos = rc; }
     // False when the kind does not know the attribute.
