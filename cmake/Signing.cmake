@@ -22,8 +22,11 @@ function(tamsel_sign_file)
     set(kind expired)
   endif()
   set(dir ${TAMSEL_CERT_DIR}/${slug}_${hash}_${kind})
+  get_filename_component(out_dir ${S_OUTPUT} DIRECTORY)
+  # Ninja makes an output's folder itself; the Makefile generators do not.
   add_custom_command(
     OUTPUT ${S_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/make-cert.sh ${dir} "${S_SUBJECT}" ${kind}
     COMMAND ${CMAKE_COMMAND} -E remove -f ${S_OUTPUT}
     COMMAND ${OSSLSIGNCODE_EXECUTABLE} sign -certs ${dir}/cert.pem -key ${dir}/key.pem

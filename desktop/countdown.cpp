@@ -7,10 +7,6 @@ namespace a {
 
 namespace {
 
-void SetVisible(DuiLib::CControlUI* control, bool visible) {
-    if (control) control->SetVisible(visible);
-}
-
 void PlaceInZOrder(HWND window, HWND insertAfter) {
     SetWindowPos(window, insertAfter, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
 }
@@ -41,7 +37,7 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
     if (timerId == kUseTimerId) {
         if (m_useSecondsLeft > 0) {
             const int before = m_useSecondsLeft--;
-            if (m_lblUseTimer) m_lblUseTimer->SetText(FormatCountdown(m_useSecondsLeft));
+            SetControlText(m_lblUseTimer, FormatCountdown(m_useSecondsLeft));
             // A use countdown left running hidden during a rest warns of nothing.
             if (!m_restMode && CrossedRestNoticeThreshold(before, m_useSecondsLeft))
                 m_restNotice.Show(m_useSecondsLeft, m_chineseUi);
@@ -51,7 +47,7 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
     } else if (timerId == kRestTimerId) {
         if (m_restSecondsLeft > 0) {
             --m_restSecondsLeft;
-            if (m_lblRestTimer) m_lblRestTimer->SetText(FormatCountdown(m_restSecondsLeft));
+            SetControlText(m_lblRestTimer, FormatCountdown(m_restSecondsLeft));
             return;
         }
         LeaveRestMode();
@@ -61,10 +57,10 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
 // Leaving a rest, the use display is left to the caller: it shows only while a use
 // countdown runs.
 void DesktopFrame::ShowRestDisplay(bool rest) {
-    if (rest) SetVisible(m_lytUseTimer, false);
-    SetVisible(m_lytRestTimer, rest);
-    SetVisible(m_btnOk, !rest);
-    SetVisible(m_btnOkRest, rest);
+    if (rest) SetControlVisible(m_lytUseTimer, false);
+    SetControlVisible(m_lytRestTimer, rest);
+    SetControlVisible(m_btnOk, !rest);
+    SetControlVisible(m_btnOkRest, rest);
     m_restMode = rest;
 }
 
@@ -73,10 +69,8 @@ void DesktopFrame::EnterRestMode() {
     const HWND window = GetHWND();
     KillTimer(window, kUseTimerId);
     // Both durations afresh: the parent may have changed them during the use period.
-    m_timingSwitchedOff = false;
-    LoadKidSettings(SettingsScope::Timing);
     // Timing switched off in the meantime: no rest, and no countdown any more.
-    if (m_timingSwitchedOff) return;
+    if (!LoadKidSettings(SettingsScope::Timing)) return;
     PlaceInZOrder(window, HWND_TOPMOST);
     ShowRestDisplay(true);
     // A browser button focused before the rest would still take Space and Enter under the
@@ -95,7 +89,7 @@ void DesktopFrame::LeaveRestMode() {
     // The load shows the use display when it starts the use countdown; the counter left
     // from before restarts it below. Otherwise no countdown runs and none is shown.
     const bool useCountdownRuns = (m_lytUseTimer && m_lytUseTimer->IsVisible()) || m_useSecondsLeft > 0;
-    SetVisible(m_lytUseTimer, useCountdownRuns);
+    SetControlVisible(m_lytUseTimer, useCountdownRuns);
     ShowRestDisplay(false);
     DropToBottom();
     StartBrowser();
@@ -122,8 +116,7 @@ void DesktopFrame::OnTimingEnable() {
 void DesktopFrame::StopUseCountdown() {
     m_restNotice.Close();
     KillTimer(GetHWND(), kUseTimerId);
-    SetVisible(m_lytUseTimer, false);
-    m_timingSwitchedOff = true;
+    SetControlVisible(m_lytUseTimer, false);
 }
 
 void DesktopFrame::StopCountdowns() {
@@ -131,14 +124,12 @@ void DesktopFrame::StopCountdowns() {
     const HWND window = GetHWND();
     KillTimer(window, kUseTimerId);
     KillTimer(window, kRestTimerId);
-    SetVisible(m_lytUseTimer, false);
-    SetVisible(m_lytRestTimer, false);
-    SetVisible(m_btnOk, true);
-    SetVisible(m_btnOkRest, false);
+    SetControlVisible(m_lytUseTimer, false);
+    const bool wasResting = m_restMode;
+    ShowRestDisplay(false);
     // With timing off nothing may keep the screen covered: a rest in progress ends at the
     // bottom, where the desktop lies whenever no rest runs.
-    if (m_restMode) DropToBottom();
-    m_restMode = false;
+    if (wasResting) DropToBottom();
 }
 
 }  // namespace a

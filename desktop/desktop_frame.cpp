@@ -21,10 +21,6 @@ Control* FindAs(const DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
     return dynamic_cast<Control*>(manager.FindControl(name));
 }
 
-void SetControlText(CControlUI* control, const wchar_t* text) {
-    if (control) control->SetText(text);
-}
-
 // What leaving the desktop gives back: the taskbar, and the keys the guardian blocks.
 void RestoreShell() {
     if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_SHOW);
@@ -32,6 +28,14 @@ void RestoreShell() {
 }
 
 }  // namespace
+
+void SetControlText(CControlUI* control, const wchar_t* text) {
+    if (control) control->SetText(text);
+}
+
+void SetControlVisible(CControlUI* control, bool visible) {
+    if (control) control->SetVisible(visible);
+}
 
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
 
@@ -115,7 +119,7 @@ LRESULT DesktopFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
     if (key == VK_RETURN) {
         bHandled = TRUE;
-        // Activate may close the window and delete the frame: nothing of it is touched after.
+        // The click may close the window; the frame lives until the posted WM_CLOSE is handled.
         if (m_btnOk && m_btnOk->IsVisible())
             m_btnOk->Activate();
         else if (m_btnOkRest && m_btnOkRest->IsVisible())

@@ -36,7 +36,8 @@ public:
     void Notify(DuiLib::TNotifyUI& msg) override;
 
     // Reads the kid settings file afresh and applies the parts that the scope names.
-    void LoadKidSettings(SettingsScope scope);
+    // False when the file switches timing off: the use countdown is stopped then.
+    bool LoadKidSettings(SettingsScope scope);
     void OnTimer(UINT_PTR timerId);
     void StartBrowser();
 
@@ -76,10 +77,13 @@ private:
     int m_restSecondsLeft = 0;
     bool m_chineseUi = false;
     bool m_restMode = false;            // topmost, rest display shown
-    bool m_timingSwitchedOff = false;   // the last load found timing off
     RestNotice m_restNotice;            // "n minutes left" over the other programs
     bool m_closing = false;             // one of the desktop's own exits asked to close
 };
+
+// The frame's controls; one missing from a damaged skin is left alone.
+void SetControlText(DuiLib::CControlUI* control, const wchar_t* text);
+void SetControlVisible(DuiLib::CControlUI* control, bool visible);
 
 // Chinese captions and messages for exactly these UI languages: 0x0804 and 0x0404.
 bool IsChineseUiLanguage(LANGID language);

@@ -42,8 +42,8 @@ int32_t ClampToInt32(int64_t value) {
 
 std::wstring KidSettingsPath() {
     wchar_t folder[MAX_PATH] = {};
-    // A failed call leaves the folder empty; the path then names nothing that exists.
-    SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE);
+    // Without the folder there is no file: an empty path, never one from the drive's root.
+    if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE)) return std::wstring();
     return std::wstring(folder) + L"\\Zelvo\\User Data\\Kid Settings";
 }
 

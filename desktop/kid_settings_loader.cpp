@@ -15,13 +15,9 @@ namespace {
 constexpr wchar_t kHintChinese[] = L"默认密码：480917 (Zelvo-安全设置-修改密码修改)";
 constexpr wchar_t kHintEnglish[] = L"Default: 480917 (Zelvo-Safe Setting-Password Change)";
 
-void SetLabelText(DuiLib::CControlUI* label, const wchar_t* text) {
-    if (label) label->SetText(text);
-}
-
 }  // namespace
 
-void DesktopFrame::LoadKidSettings(SettingsScope scope) {
+bool DesktopFrame::LoadKidSettings(SettingsScope scope) {
     const bool loadPassword = scope == SettingsScope::All || scope == SettingsScope::Password;
     const bool loadTiming = scope == SettingsScope::All || scope == SettingsScope::Timing;
 
@@ -31,27 +27,27 @@ void DesktopFrame::LoadKidSettings(SettingsScope scope) {
         if (loadPassword) m_pwdDigest = kDefaultPwdDigest;
         const std::wstring path = KidSettingsPath();
         if (!PathFileExistsW(path.c_str())) {
-            SetLabelText(m_lblError, hint);
-            return;
+            SetControlText(m_lblError, hint);
+            return true;
         }
         const std::string content = ReadKidSettingsFile(path);
         if (content.empty()) {
-            SetLabelText(m_lblError, hint);
-            return;
+            SetControlText(m_lblError, hint);
+            return true;
         }
 
         Json::Value root;
-        if (!ParseKidSettings(content, &root)) return;
-        if (!root.isObject() && !root.isNull()) return;
+        if (!ParseKidSettings(content, &root)) return true;
+        if (!root.isObject() && !root.isNull()) return true;
 
         // Read through a const reference: looking up a missing key then adds nothing.
         const Json::Value& settings = root;
         if (loadPassword) {
             if (settings.isObject() && settings.isMember("mdPwd")) {
                 m_pwdDigest = JsonToText(settings["mdPwd"]);
-                SetLabelText(m_lblError, L"");
+                SetControlText(m_lblError, L"");
             } else {
-                SetLabelText(m_lblError, hint);
+                SetControlText(m_lblError, hint);
             }
         }
 
@@ -62,7 +58,7 @@ void DesktopFrame::LoadKidSettings(SettingsScope scope) {
                 !JsonToTruth(settings["timeEnabled"])) {
                 // Timing is off: a use countdown still running would otherwise start a rest.
                 StopUseCountdown();
-                return;
+                return false;
             }
             if (settings.isMember("timeUse")) {
                 m_useSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeUse"]));
@@ -70,7 +66,7 @@ void DesktopFrame::LoadKidSettings(SettingsScope scope) {
                     SetTimer(window, kUseTimerId, kTickMs, nullptr);
                     KillTimer(window, kRestTimerId);
                 }
-                if (m_lytUseTimer) m_lytUseTimer->SetVisible(true);
+                SetControlVisible(m_lytUseTimer, true);
             }
             if (settings.isMember("timeRest"))
                 m_restSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeRest"]));
@@ -78,6 +74,7 @@ void DesktopFrame::LoadKidSettings(SettingsScope scope) {
     } catch (const std::exception&) {
         // Only running out of memory throws here: the frame keeps what was set so far.
     }
+    return true;
 }
 
 }  // namespace a

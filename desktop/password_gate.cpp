@@ -58,13 +58,10 @@ void DesktopFrame::EndRestEarly() {
     const HWND window = GetHWND();
     KillTimer(window, kRestTimerId);
     m_ebPwd->SetText(L"");
-    if (m_lblError) m_lblError->SetText(L"");
+    SetControlText(m_lblError, L"");
     DropToBottom();
     StartBrowser();
-    if (m_lytRestTimer) m_lytRestTimer->SetVisible(false);
-    if (m_btnOkRest) m_btnOkRest->SetVisible(false);
-    if (m_btnOk) m_btnOk->SetVisible(true);
-    m_restMode = false;
+    ShowRestDisplay(false);
     LoadKidSettings(SettingsScope::All);
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "instance_marker.h"
 #include "keyboard_hook.h"
 #include "process.h"
 #include "shell_windows.h"
@@ -23,22 +24,14 @@ void WaitForHotKey() {
 }  // namespace
 
 void RunGuardMode() {
-    SetLastError(ERROR_SUCCESS);
-    HANDLE marker = CreateMutexW(nullptr, TRUE, L"ZelvoWarvel");
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (marker) CloseHandle(marker);
-        return;
-    }
-    // The named object marks the running guard mode: the handle stays open until the
-    // process ends, unowned so that it never counts as abandoned.
-    if (marker) ReleaseMutex(marker);
+    if (!MarkRunningInstance(L"ZelvoWarvel")) return;
 
     InstallKeyboardHook();
     if (RegisterGuardHotKey()) WaitForHotKey();
 
     // Still hooked while the shell comes back and the kid desktop is ended.
-    ShowDesktopIconView(SW_SHOW);
-    ShowTaskbar(SW_SHOW);
+    SetDesktopIconsShown(true);
+    SetTaskbarShown(true);
     TerminateProcessesByName(L"Tamsel.exe");
     RemoveKeyboardHook();
 }

@@ -14,12 +14,12 @@ namespace {
 int RunAction(const std::wstring& commandLine) {
     const std::wstring desktop = GetOptionValue(commandLine, L"--desktop=");
     if (!desktop.empty()) {
-        ShowDesktopIconView(IsTrueValue(desktop) ? SW_SHOW : SW_HIDE);
+        SetDesktopIconsShown(IsTrueValue(desktop));
         return 1;
     }
     const std::wstring taskbar = GetOptionValue(commandLine, L"--taskbar=");
     if (!taskbar.empty()) {
-        ShowTaskbar(IsTrueValue(taskbar) ? SW_SHOW : SW_HIDE);
+        SetTaskbarShown(IsTrueValue(taskbar));
         return 1;
     }
     const std::wstring hotkey = GetOptionValue(commandLine, L"--hotkey=");

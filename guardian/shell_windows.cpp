@@ -8,10 +8,10 @@ HWND FindDesktopIconView() {
     return FindWindowExW(defView, nullptr, L"SysListView32", nullptr);
 }
 
-void ShowDesktopIconView(int showCommand) {
-    if (HWND view = FindDesktopIconView()) ShowWindow(view, showCommand);
+void SetDesktopIconsShown(bool shown) {
+    if (HWND view = FindDesktopIconView()) ShowWindow(view, shown ? SW_SHOW : SW_HIDE);
 }
 
-void ShowTaskbar(int showCommand) {
-    if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) ShowWindow(taskbar, showCommand);
+void SetTaskbarShown(bool shown) {
+    if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) ShowWindow(taskbar, shown ? SW_SHOW : SW_HIDE);
 }

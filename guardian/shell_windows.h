@@ -7,6 +7,6 @@
 // null when any link of the chain is missing.
 HWND FindDesktopIconView();
 
-// showCommand is SW_SHOW or SW_HIDE; a missing window is left alone.
-void ShowDesktopIconView(int showCommand);
-void ShowTaskbar(int showCommand);
+// Shows or hides the icon list or the taskbar; a missing window is left alone.
+void SetDesktopIconsShown(bool shown);
+void SetTaskbarShown(bool shown);

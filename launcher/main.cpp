@@ -7,6 +7,7 @@
 #include <string>
 
 #include "desktop_frame.h"
+#include "instance_marker.h"
 #include "options.h"
 #include "process.h"
 #include "signature.h"
@@ -54,14 +55,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         return 0;
     }
 
-    // The named object marks a running instance; its handle stays open until the process ends.
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, L"ZelvoTamsel");
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        if (mutex) CloseHandle(mutex);
+    if (!MarkRunningInstance(L"ZelvoTamsel")) {
         if (HWND running = FindRunningDesktop()) SendToRunningDesktop(running, WM_SYSCOMMAND, SC_RESTORE);
         return 0;
     }
-    if (mutex) ReleaseMutex(mutex);
 
     DuiLib::CPaintManagerUI::SetInstance(instance);
     const DuiLib::CStdString skinPath = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin";

@@ -13,7 +13,7 @@ idle_seconds=${BENCH_IDLE_SECONDS:-60}
 output=${BENCH_OUTPUT:-$root/docs/bench.md}
 
 bash "$root/scripts/setup.sh" >/dev/null
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+bash "$root/scripts/configure.sh" "$build" Ninja -DCMAKE_BUILD_TYPE=Release
 
 # Build what exists of the programs and the benchmarks.
 available=$(cmake --build "$build" --target help | sed -n 's/^\([A-Za-z_]*\): .*/\1/p')

@@ -2,11 +2,14 @@
 # Makes a throwaway self-signed code-signing certificate and key.
 #   make-cert.sh OUTDIR "Subject common name" [expired]
 # Writes OUTDIR/cert.pem and OUTDIR/key.pem (once; a second call keeps them).
+# Several build targets sign with the same subject and may run this at the same time, so
+# the pair is made in a scratch folder beside OUTDIR and renamed into place whole: the
+# first to finish wins and the others keep its pair, never a half-written or mixed one.
 set -euo pipefail
 out=$1 cn=$2 kind=${3:-valid}
 [ -f "$out/cert.pem" ] && [ -f "$out/key.pem" ] && exit 0
-mkdir -p "$out"
-work=$(mktemp -d)
+mkdir -p "$(dirname "$out")"
+work=$(mktemp -d "$out.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The common name goes through a config file so that commas and blanks stay as they are.
 cat >"$work/req.cnf" <<CNF
@@ -54,5 +57,8 @@ else
   openssl req -x509 -newkey rsa:2048 -nodes -days 3650 -config "$work/req.cnf" -extensions ext \
     -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 fi
-openssl x509 -in "$work/cert.pem" -out "$out/cert.pem"
-cp "$work/key.pem" "$out/key.pem"
+mkdir "$work/pair"
+openssl x509 -in "$work/cert.pem" -out "$work/pair/cert.pem"
+cp "$work/key.pem" "$work/pair/key.pem"
+# rename(2) onto an existing non-empty folder fails: someone else's pair is already there.
+mv -T "$work/pair" "$out" 2>/dev/null || [ -f "$out/cert.pem" ]

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+bash "$root/scripts/configure.sh" "$build" Ninja
 cmake --build "$build" --target render_skin product_skin
 
 # shellcheck source=wine-env.sh

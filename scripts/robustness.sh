@@ -16,7 +16,7 @@ generators="cmdline_fuzz_test settings_fuzz_test warvel_cmdline_test tamsel_cmdl
 day=day_leaves_no_trace_test
 
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+bash "$root/scripts/configure.sh" "$build" Ninja
 # shellcheck disable=SC2086
 cmake --build "$build" -j"$(nproc)" --target $generators kill_recovery_test $day desktop_keeper
 

@@ -14,7 +14,7 @@ use_minutes=${DEMO_USE_MINUTES:-1}
 rest_minutes=${DEMO_REST_MINUTES:-1}
 
 bash "$root/scripts/setup.sh" >/dev/null
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+bash "$root/scripts/configure.sh" "$build" Ninja
 cmake --build "$build" -j"$(nproc)" --target Tamsel Warvel DuiLib demo_browser >/dev/null
 
 demo="$build/demo"

@@ -9,7 +9,7 @@ build=${BUILD_DIR:-$root/build}
 out=${OUT_DIR:-$root/docs}
 
 bash "$root/scripts/setup.sh" >/dev/null
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+bash "$root/scripts/configure.sh" "$build" Ninja
 cmake --build "$build" -j"$(nproc)" --target Tamsel DuiLib demo_browser >/dev/null
 
 # A demo install: <demo>/Zelvo/Zelvo.exe (signed stand-in browser), <demo>/Zelvo/Tamsel/.

@@ -2,12 +2,14 @@
 # Builds everything and runs the whole test suite under Wine on a virtual display.
 #   scripts/test.sh [ctest arguments...]
 # BUILD_DIR overrides ./build; TAMSEL_TARGETS="a b" builds only those targets.
+# A new build folder is made with Unix Makefiles, the generator the README's build does not
+# use, so that a dependency missing between targets fails here and not on someone's machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$build" -G Ninja >/dev/null
+bash "$root/scripts/configure.sh" "$build" "Unix Makefiles"
 if [ -n "${TAMSEL_TARGETS:-}" ]; then
   # shellcheck disable=SC2086
   cmake --build "$build" -j"$(nproc)" --target ${TAMSEL_TARGETS}

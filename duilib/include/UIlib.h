@@ -14,8 +14,8 @@ namespace DuiLib {
 
 class CControlUI;
 class CPaintManagerUI;
-struct PaintManagerState;
-struct ControlData;
+class ControlImpl;         // the library's own: a control kind's state and behaviour
+struct PaintManagerState;  // the library's own: one window's controls, focus and caches
 
 // ---------------------------------------------------------------------------
 // Wide string. All memory is allocated and freed inside the DLL.
@@ -89,7 +89,8 @@ public:
 };
 
 // ---------------------------------------------------------------------------
-// Controls. The paint manager owns every control built from the skin.
+// Controls. The paint manager owns every control built from the skin. Each kind keeps its
+// own state and behaviour inside the library.
 class UILIB_API CControlUI {
 public:
     CControlUI();
@@ -130,50 +131,34 @@ public:
     // Skin attributes (name="value" of the XML element).
     virtual void SetAttribute(const wchar_t* name, const wchar_t* value);
 
-    // Library internals, public so the library's own classes can reach them.
-    virtual void SetManager(CPaintManagerUI* manager, CControlUI* parent);
-    virtual void DoPaint(HDC hdc, const RECT& rcPaint);
-    virtual CControlUI* FindControlAt(POINT pt);
-    virtual void DoEvent(UINT uMsg, WPARAM wParam, LPARAM lParam);
-    virtual SIZE EstimateSize(SIZE available);
-    virtual bool IsFocusable() const;
-    ControlData* Data() const;
-
 protected:
-    struct ControlData* m_data;
+    explicit CControlUI(ControlImpl* impl);
+
+private:
+    friend class ControlImpl;
+    ControlImpl* m_impl;
 };
 
 class UILIB_API CLabelUI : public CControlUI {
 public:
     CLabelUI();
     const wchar_t* GetClass() const override;
+
+protected:
+    explicit CLabelUI(ControlImpl* impl);
 };
 
 class UILIB_API CButtonUI : public CLabelUI {
 public:
     CButtonUI();
     const wchar_t* GetClass() const override;
-    bool IsFocusable() const override;
-    bool Activate() override;
-    void DoEvent(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-    void DoPaint(HDC hdc, const RECT& rcPaint) override;
 };
 
 // A native edit control placed where the skin puts it.
 class UILIB_API CEditUI : public CLabelUI {
 public:
     CEditUI();
-    ~CEditUI() override;
     const wchar_t* GetClass() const override;
-    CStdString GetText() const override;
-    void SetText(const wchar_t* text) override;
-    void SetVisible(bool visible) override;
-    void SetFocus() override;
-    void SetPos(const RECT& rc) override;
-    bool IsFocusable() const override;
-    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
-    void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
-    void DoPaint(HDC hdc, const RECT& rcPaint) override;
 
     void SetTipText(const wchar_t* text);  // grey hint shown while the box is empty
     CStdString GetTipText() const;
@@ -181,35 +166,29 @@ public:
     HWND GetNativeWindow() const;
 };
 
+// Children stacked on each other; the layouts below line them up instead.
 class UILIB_API CContainerUI : public CControlUI {
 public:
     CContainerUI();
-    ~CContainerUI() override;
     const wchar_t* GetClass() const override;
     bool Add(CControlUI* control);   // takes ownership
     int GetCount() const;
     CControlUI* GetItemAt(int index) const;
 
-    void SetVisible(bool visible) override;
-    void SetPos(const RECT& rc) override;  // children stacked on each other
-    void SetManager(CPaintManagerUI* manager, CControlUI* parent) override;
-    void DoPaint(HDC hdc, const RECT& rcPaint) override;
-    CControlUI* FindControlAt(POINT pt) override;
-    void SetAttribute(const wchar_t* name, const wchar_t* value) override;
+protected:
+    explicit CContainerUI(ControlImpl* impl);
 };
 
 class UILIB_API CVerticalLayoutUI : public CContainerUI {
 public:
     CVerticalLayoutUI();
     const wchar_t* GetClass() const override;
-    void SetPos(const RECT& rc) override;
 };
 
 class UILIB_API CHorizontalLayoutUI : public CContainerUI {
 public:
     CHorizontalLayoutUI();
     const wchar_t* GetClass() const override;
-    void SetPos(const RECT& rc) override;
 };
 
 // ---------------------------------------------------------------------------
@@ -231,10 +210,8 @@ public:
     CControlUI* GetRoot() const;
     HWND GetPaintWindow() const;
 
-    // Library internals.
-    PaintManagerState* State() const;
-
 private:
+    friend struct PaintManagerState;
     CPaintManagerUI(const CPaintManagerUI&) = delete;
     CPaintManagerUI& operator=(const CPaintManagerUI&) = delete;
     PaintManagerState* m_state;
@@ -248,10 +225,7 @@ public:
 
 // ---------------------------------------------------------------------------
 enum WindowType {
-    kWindowChild = 0,
-    kWindowPopup = 1,
-    kWindowTool = 2,
-    kWindowDialog = 3,
+    kWindowPopup = 1,     // borderless, the skin's size, centred
     kWindowDesktop = 4,   // borderless, full screen, not in the taskbar
 };
 
@@ -336,7 +310,7 @@ public:
     virtual CStdString GetInstancePath();
     virtual HICON GetIcon();
 
-    // Offers Enter and Escape to OnDefaultKey and moves the focus on Tab.
+    // Takes Enter and Escape for the window: they reach OnDefaultKey once, wherever the focus is.
     bool MessageLoopProcess(MSG* msg) override;
 
     // Hands clicks on to OnClick.

@@ -1,42 +1,26 @@
 // CPaintManagerUI: paths, the message loop, the control tree of one window, focus,
 // notifications, tooltips and double-buffered painting.
-#include "internal.h"
+#include "paint_manager_state.h"
 
 #include <commctrl.h>
 
-#include <functional>
 #include <vector>
 
-namespace DuiLib {
+#include "control_impl.h"
+#include "render.h"
 
-bool g_keyOfferedByLoop = false;
+namespace DuiLib {
 
 namespace {
 
 HINSTANCE g_instance = nullptr;
 std::wstring g_resourcePath;
 
-CControlUI* FindByName(CControlUI* control, const wchar_t* name) {
-    if (!control) return nullptr;
-    if (control->Data()->name == name) return control;
-    if (auto* container = dynamic_cast<CContainerUI*>(control))
-        for (int i = 0; i < container->GetCount(); ++i)
-            if (CControlUI* found = FindByName(container->GetItemAt(i), name)) return found;
-    return nullptr;
-}
-
-void CollectFocusable(CControlUI* control, std::vector<CControlUI*>& out) {
-    if (!control || !control->Data()->visible) return;
-    if (control->IsFocusable() && control->IsEnabled()) out.push_back(control);
-    if (auto* container = dynamic_cast<CContainerUI*>(control))
-        for (int i = 0; i < container->GetCount(); ++i) CollectFocusable(container->GetItemAt(i), out);
-}
-
 // A control under another one (a rest overlay over the browser buttons) is not reachable.
 bool IsReachable(PaintManagerState* s, CControlUI* c) {
     RECT rc = c->GetPos();
     POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    return s->root && s->root->FindControlAt(centre) == c;
+    return s->root && ControlImpl::Of(s->root)->HitTest(centre) == c;
 }
 
 }  // namespace
@@ -48,7 +32,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     for (auto& font : m_state->fonts)
         if (font.second) DeleteObject(font.second);
     for (auto& image : m_state->images)
-        if (image.second.bitmap) DeleteObject(image.second.bitmap);
+        if (image.second) DeleteObject(image.second);
     if (m_state->toolTip && IsWindow(m_state->toolTip)) DestroyWindow(m_state->toolTip);
     delete m_state;
 }
@@ -83,49 +67,43 @@ void CPaintManagerUI::MessageLoop() {
             HWND root = GetAncestor(msg.hwnd, GA_ROOT);
             if (root) window = static_cast<CWindowWnd*>(GetPropW(root, kWindowProp));
         }
-        if (window && window->MessageLoopProcess(&msg)) {
-            g_keyOfferedByLoop = false;
-            continue;
-        }
+        if (window && window->MessageLoopProcess(&msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
-        g_keyOfferedByLoop = false;
     }
 }
 
 CControlUI* CPaintManagerUI::FindControl(const wchar_t* name) const {
     if (!name || !*name) return nullptr;
-    return FindByName(m_state->root, name);
+    return FindInTree(m_state->root, [name](CControlUI* c) { return ControlImpl::Of(c)->name == name; });
 }
 
 CControlUI* CPaintManagerUI::GetRoot() const { return m_state->root; }
 HWND CPaintManagerUI::GetPaintWindow() const { return m_state->hwnd; }
-PaintManagerState* CPaintManagerUI::State() const { return m_state; }
 
 // ---------------------------------------------------------------------------
 void SendNotify(CControlUI* sender, int type) {
     CPaintManagerUI* manager = sender ? sender->GetManager() : nullptr;
-    if (!manager || !manager->State()->notifier) return;
+    PaintManagerState* s = PaintManagerState::Of(manager);
+    if (!s || !s->notifier) return;
     TNotifyUI msg{};
     msg.nType = type;
     msg.pSender = sender;
     msg.dwTimestamp = GetTickCount();
     GetCursorPos(&msg.ptMouse);
     if (manager->GetPaintWindow()) ScreenToClient(manager->GetPaintWindow(), &msg.ptMouse);
-    manager->State()->notifier->Notify(msg);
+    s->notifier->Notify(msg);
 }
 
 void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard) {
-    PaintManagerState* s = manager->State();
+    PaintManagerState* s = PaintManagerState::Of(manager);
     CControlUI* old = s->focus;
     s->focus = control;
-    s->keyboardFocusShown = fromKeyboard;
     if (old && old != control) old->Invalidate();
     if (!control) return;
-    if (auto* edit = dynamic_cast<CEditUI*>(control)) {
-        HWND native = edit->GetNativeWindow();
-        if (native && GetFocus() != native) ::SetFocus(native);
-        if (native && fromKeyboard) SendMessageW(native, EM_SETSEL, 0, -1);
+    if (HWND native = ControlImpl::Of(control)->NativeWindow()) {
+        if (GetFocus() != native) ::SetFocus(native);
+        if (fromKeyboard) SendMessageW(native, EM_SETSEL, 0, -1);
     } else if (s->hwnd && GetFocus() != s->hwnd) {
         ::SetFocus(s->hwnd);
     }
@@ -133,10 +111,12 @@ void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKey
 }
 
 void MoveFocus(PaintManagerState* s, bool backwards) {
-    std::vector<CControlUI*> all, order;
-    CollectFocusable(s->root, all);
-    for (CControlUI* c : all)
-        if (c->IsVisible() && IsReachable(s, c)) order.push_back(c);
+    std::vector<CControlUI*> order;
+    FindInTree(s->root, [&](CControlUI* c) {
+        if (ControlImpl::Of(c)->IsFocusable() && c->IsEnabled() && c->IsVisible() && IsReachable(s, c))
+            order.push_back(c);
+        return false;
+    });
     if (order.empty()) return;
     int current = -1;
     for (size_t i = 0; i < order.size(); ++i)
@@ -173,7 +153,7 @@ void UpdateToolTip(PaintManagerState* s, CControlUI* control) {
     ti.cbSize = TTTOOLINFOW_V2_SIZE;
     ti.hwnd = s->hwnd;
     ti.uId = 1;
-    std::wstring text = control ? control->Data()->toolTip : L"";
+    std::wstring text = control ? ControlImpl::Of(control)->toolTip : L"";
     ti.rect = control && !text.empty() ? control->GetPos() : RECT{0, 0, 0, 0};
     ti.lpszText = const_cast<wchar_t*>(text.c_str());
     SendMessageW(s->toolTip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&ti));
@@ -182,10 +162,10 @@ void UpdateToolTip(PaintManagerState* s, CControlUI* control) {
 }
 
 void AttachRoot(CPaintManagerUI* manager, CControlUI* root) {
-    PaintManagerState* s = manager->State();
+    PaintManagerState* s = PaintManagerState::Of(manager);
     s->root = root;
     if (!root) return;
-    root->SetManager(manager, nullptr);
+    ControlImpl::Of(root)->Attach(manager, nullptr);
     RECT client{};
     if (s->hwnd) GetClientRect(s->hwnd, &client);
     root->SetPos(client);
@@ -194,7 +174,7 @@ void AttachRoot(CPaintManagerUI* manager, CControlUI* root) {
 }
 
 void DetachRoot(CPaintManagerUI* manager) {
-    PaintManagerState* s = manager->State();
+    PaintManagerState* s = PaintManagerState::Of(manager);
     s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
     delete s->root;
     s->root = nullptr;
@@ -215,7 +195,7 @@ void PaintWindow(PaintManagerState* s) {
             SetViewportOrgEx(mem, -rc.left, -rc.top, nullptr);
             HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
             FillRect(mem, &rc, white);
-            if (s->root) s->root->DoPaint(mem, rc);
+            if (s->root) ControlImpl::Of(s->root)->Paint(mem, rc);
             SetViewportOrgEx(mem, 0, 0, nullptr);
             BitBlt(hdc, rc.left, rc.top, width, height, mem, 0, 0, SRCCOPY);
             SelectObject(mem, old);
@@ -226,19 +206,17 @@ void PaintWindow(PaintManagerState* s) {
     EndPaint(s->hwnd, &ps);
 }
 
-// Enter and Escape go to the window's OnDefaultKey first, unless the message loop has
-// already offered this very key; Tab moves the focus; Enter on a focused button clicks it.
 bool HandleWindowKey(PaintManagerState* s, WPARAM key) {
     if (key == VK_TAB) {
         MoveFocus(s, GetKeyState(VK_SHIFT) < 0);
         return true;
     }
     if (key != VK_RETURN && key != VK_ESCAPE) return false;
-    if (!g_keyOfferedByLoop && s->owner) {
+    if (s->owner) {
         BOOL handled = FALSE;
         if (s->owner->OnDefaultKey(key, 0, handled) == 0) return true;
     }
-    if (key == VK_RETURN && s->focus && IsButton(s->focus)) return s->focus->Activate();
+    if (key == VK_RETURN && s->focus && ControlImpl::Of(s->focus)->IsClickable()) return s->focus->Activate();
     return false;
 }
 

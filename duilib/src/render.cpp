@@ -1,6 +1,9 @@
 // Drawing primitives: anti-aliased rounded fills and outlines (GDI+), PNG images (GDI+,
 // cached scaled and premultiplied for AlphaBlend), and text (GDI).
-#include "internal.h"
+#include "render.h"
+
+#include "control_impl.h"
+#include "paint_manager_state.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -167,7 +170,7 @@ HBITMAP LoadScaledImage(const std::wstring& file, int width, int height) {
 
 }  // namespace
 
-void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, const RECT& rc, int) {
+void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, const RECT& rc) {
     int width = rc.right - rc.left, height = rc.bottom - rc.top;
     if (width <= 0 || height <= 0) return;
     std::wstring file = path;
@@ -181,18 +184,15 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
     std::wstring key = file + L"|" + std::to_wstring(width) + L"x" + std::to_wstring(height);
     auto it = state->images.find(key);
     if (it == state->images.end()) {
-        PaintManagerState::Image image;
-        image.bitmap = LoadScaledImage(file, width, height);  // null is cached too: no retry per paint
-        image.width = width;
-        image.height = height;
-        it = state->images.emplace(key, image).first;
+        // Null is cached too: no retry per paint.
+        it = state->images.emplace(key, LoadScaledImage(file, width, height)).first;
     }
-    if (!it->second.bitmap) return;
+    if (!it->second) return;
     // Only the part being painted: a ticking label must not blend a whole-screen picture.
     RECT box{}, part{};
     if (GetClipBox(hdc, &box) == ERROR || !IntersectRect(&part, &box, &rc)) part = rc;
     HDC mem = CreateCompatibleDC(hdc);
-    HGDIOBJ old = SelectObject(mem, it->second.bitmap);
+    HGDIOBJ old = SelectObject(mem, it->second);
     BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     AlphaBlend(hdc, part.left, part.top, part.right - part.left, part.bottom - part.top, mem, part.left - rc.left,
                part.top - rc.top, part.right - part.left, part.bottom - part.top, blend);
@@ -215,7 +215,7 @@ HFONT GetFont(PaintManagerState* state, const std::wstring& face, int size, bool
     return font;
 }
 
-void DrawControlText(HDC hdc, PaintManagerState* state, const ControlData& d, const RECT& area,
+void DrawControlText(HDC hdc, PaintManagerState* state, const ControlImpl& d, const RECT& area,
                      const std::wstring& text, DWORD color) {
     RECT rc = area;
     rc.left += d.textPadding.left;

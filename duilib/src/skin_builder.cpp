@@ -4,7 +4,9 @@
 
 #include <pugixml.hpp>
 
-#include "internal.h"
+#include "skin_builder.h"
+
+#include "control_impl.h"
 
 namespace DuiLib {
 

@@ -5,7 +5,7 @@
 #include <cwchar>
 #include <cwctype>
 
-#include "internal.h"
+#include "UIlib.h"
 
 namespace DuiLib {
 

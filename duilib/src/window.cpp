@@ -1,7 +1,9 @@
 // CWindowWnd and CBaseWnd: the native window, its message routing and its lifetime.
 #include <windowsx.h>
 
-#include "internal.h"
+#include "control_impl.h"
+#include "paint_manager_state.h"
+#include "skin_builder.h"
 
 namespace DuiLib {
 
@@ -102,7 +104,7 @@ LRESULT CALLBACK CWindowWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
 
 // ---------------------------------------------------------------------------
 CBaseWnd::CBaseWnd() : m_base(new BaseWndData) {
-    PaintManagerState* s = m_PaintManager.State();
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     s->owner = this;
     s->notifier = this;
 }
@@ -127,33 +129,17 @@ HWND CBaseWnd::CreateWnd(HWND parent, const wchar_t* title, const wchar_t* class
     int cy = info.height > 0 ? info.height : 600;
     int x = (GetSystemMetrics(SM_CXSCREEN) - cx) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - cy) / 2;
-    switch (windowType) {
-    case kWindowChild:
-        style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
-        x = y = 0;
-        break;
-    case kWindowTool:
-        style |= WS_CAPTION | WS_SYSMENU;
-        exStyle = WS_EX_TOOLWINDOW;
-        break;
-    case kWindowDialog:
-        style |= WS_CAPTION | WS_SYSMENU;
-        exStyle = WS_EX_DLGMODALFRAME;
-        break;
-    case kWindowDesktop:
+    if (windowType == kWindowDesktop) {
         // Borderless over the whole screen, and no taskbar button.
         exStyle = WS_EX_TOOLWINDOW;
         x = y = 0;
         cx = GetSystemMetrics(SM_CXSCREEN);
         cy = GetSystemMetrics(SM_CYSCREEN);
-        break;
-    default:
-        break;
     }
     HWND hwnd = Create(parent, title, style, exStyle, x, y, cx, cy);
     if (!hwnd) {
         // The object is still the caller's (see Create): it only forgets the window.
-        m_PaintManager.State()->hwnd = nullptr;
+        PaintManagerState::Of(&m_PaintManager)->hwnd = nullptr;
         delete root;
         return nullptr;
     }
@@ -192,7 +178,7 @@ void CBaseWnd::InitWindow() {}
 void CBaseWnd::LoadComBlock() {}
 
 LRESULT CBaseWnd::OnCreate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    m_PaintManager.State()->hwnd = m_hWnd;
+    PaintManagerState::Of(&m_PaintManager)->hwnd = m_hWnd;
     bHandled = FALSE;
     return 0;
 }
@@ -203,7 +189,7 @@ LRESULT CBaseWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PaintManagerState* s = m_PaintManager.State();
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
     if (s->toolTip && IsWindow(s->toolTip)) DestroyWindow(s->toolTip);
     s->toolTip = nullptr;
@@ -227,21 +213,19 @@ LRESULT CBaseWnd::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 LRESULT CBaseWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PaintManagerState* s = m_PaintManager.State();
-    if (s->focus && !IsEdit(s->focus)) s->focus->Invalidate();
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
+    if (s->focus && !ControlImpl::Of(s->focus)->NativeWindow()) s->focus->Invalidate();
     bHandled = FALSE;
     return 0;
 }
 
 // The window got the focus back (activation): hand it on to the focused edit.
 LRESULT CBaseWnd::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PaintManagerState* s = m_PaintManager.State();
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     if (s->focus) {
-        if (auto* edit = dynamic_cast<CEditUI*>(s->focus)) {
-            if (edit->GetNativeWindow() && edit->IsVisible()) ::SetFocus(edit->GetNativeWindow());
-        } else {
-            s->focus->Invalidate();
-        }
+        HWND native = ControlImpl::Of(s->focus)->NativeWindow();
+        if (!native) s->focus->Invalidate();
+        else if (s->focus->IsVisible()) ::SetFocus(native);
     }
     bHandled = FALSE;
     return 0;
@@ -249,22 +233,26 @@ LRESULT CBaseWnd::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 
 namespace {
 
-CControlUI* ButtonAt(CControlUI* root, POINT pt) {
-    CControlUI* hit = root ? root->FindControlAt(pt) : nullptr;
-    return hit && IsButton(hit) && hit->IsEnabled() ? hit : nullptr;
+CControlUI* ControlAt(CControlUI* root, POINT pt) { return root ? ControlImpl::Of(root)->HitTest(pt) : nullptr; }
+
+// The control hit when it is an enabled button: only those react to the mouse.
+CControlUI* EnabledButton(CControlUI* hit) {
+    return hit && ControlImpl::Of(hit)->IsClickable() && hit->IsEnabled() ? hit : nullptr;
 }
+
+CControlUI* ButtonAt(CControlUI* root, POINT pt) { return EnabledButton(ControlAt(root, pt)); }
 
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 }  // namespace
 
-LRESULT CBaseWnd::OnLButtonDown(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    PaintManagerState* s = m_PaintManager.State();
+LRESULT CBaseWnd::OnLButtonDown(UINT uMsg, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     CControlUI* button = ButtonAt(s->root, PointOf(lParam));
     if (button) {
         s->pushed = button;
         SetCapture(m_hWnd);
-        button->DoEvent(uMsg, wParam, lParam);
+        ControlImpl::Of(button)->OnMouse(uMsg);
     }
     bHandled = TRUE;
     return 0;
@@ -275,33 +263,31 @@ LRESULT CBaseWnd::OnLButtonDblClk(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHan
     return OnLButtonDown(WM_LBUTTONDOWN, wParam, lParam, bHandled);
 }
 
-LRESULT CBaseWnd::OnLButtonUp(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    PaintManagerState* s = m_PaintManager.State();
+LRESULT CBaseWnd::OnLButtonUp(UINT uMsg, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     CControlUI* pushed = s->pushed;
     s->pushed = nullptr;
     if (GetCapture() == m_hWnd) ReleaseCapture();
     if (pushed) {
-        pushed->DoEvent(uMsg, wParam, lParam);
-        RECT rc = pushed->GetPos();
-        POINT pt = PointOf(lParam);
-        if (PtInRect(&rc, pt) && ButtonAt(s->root, pt) == pushed) pushed->Activate();
+        ControlImpl::Of(pushed)->OnMouse(uMsg);
+        if (ButtonAt(s->root, PointOf(lParam)) == pushed) pushed->Activate();
     }
     bHandled = TRUE;
     return 0;
 }
 
-LRESULT CBaseWnd::OnMouseMove(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
-    PaintManagerState* s = m_PaintManager.State();
+LRESULT CBaseWnd::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     POINT pt = PointOf(lParam);
-    CControlUI* hit = s->root ? s->root->FindControlAt(pt) : nullptr;
-    CControlUI* button = hit && IsButton(hit) && hit->IsEnabled() ? hit : nullptr;
-    if (s->pushed) button = (button == s->pushed) ? button : nullptr;
+    CControlUI* hit = ControlAt(s->root, pt);
+    CControlUI* button = EnabledButton(hit);
+    if (s->pushed && button != s->pushed) button = nullptr;
     if (button != s->hot) {
-        if (s->hot) s->hot->DoEvent(WM_MOUSELEAVE, 0, 0);
+        if (s->hot) ControlImpl::Of(s->hot)->OnMouse(WM_MOUSELEAVE);
         s->hot = button;
-        if (button) button->DoEvent(WM_MOUSEMOVE, wParam, lParam);
+        if (button) ControlImpl::Of(button)->OnMouse(WM_MOUSEMOVE);
     }
-    if (hit != s->tipOwner) UpdateToolTip(s, hit && !hit->Data()->toolTip.empty() ? hit : nullptr);
+    if (hit != s->tipOwner) UpdateToolTip(s, hit && !ControlImpl::Of(hit)->toolTip.empty() ? hit : nullptr);
     // Leave tracking only while a button looks hot: the system watches a tracked cursor
     // with a timer, which would wake a full-screen window all day long.
     const bool wantLeave = s->hot != nullptr;
@@ -382,13 +368,12 @@ LRESULT CBaseWnd::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 CStdString CBaseWnd::GetInstancePath() { return CPaintManagerUI::GetInstancePath(); }
 HICON CBaseWnd::GetIcon() { return nullptr; }
 
+// Enter and Escape are the window's, wherever the focus is: taken here, before the edit
+// box or the window sees them, so that they reach OnDefaultKey once.
 bool CBaseWnd::MessageLoopProcess(MSG* msg) {
-    if (msg->message != WM_KEYDOWN) return false;
-    if (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE) return false;
-    BOOL handled = FALSE;
-    if (OnDefaultKey(msg->wParam, 0, handled) == 0) return true;
-    g_keyOfferedByLoop = true;  // dispatched now; the window must not offer it again
-    return false;
+    if (msg->message != WM_KEYDOWN || (msg->wParam != VK_RETURN && msg->wParam != VK_ESCAPE)) return false;
+    HandleWindowKey(PaintManagerState::Of(&m_PaintManager), msg->wParam);
+    return true;
 }
 
 void CBaseWnd::Notify(TNotifyUI& msg) {
@@ -405,7 +390,7 @@ CControlUI* CBaseWnd::CreateControl(const wchar_t*) { return nullptr; }
 const wchar_t* CBaseWnd::GetWindowClassName() const { return m_base->className.c_str(); }
 
 LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    PaintManagerState* s = m_PaintManager.State();
+    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     if (!s->hwnd) s->hwnd = m_hWnd;
     {
         bool filtered = false;
@@ -436,18 +421,16 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR: result = OnSetCursor(uMsg, wParam, lParam, handled); break;
     case WM_SYSCOMMAND: result = OnSysCommand(uMsg, wParam, lParam, handled); break;
     case WM_KEYDOWN:
-        if (wParam == VK_SPACE && s->focus && IsButton(s->focus)) {
-            s->focus->Data()->pushed = true;
-            s->focus->Invalidate();
+        if (wParam == VK_SPACE && s->focus && ControlImpl::Of(s->focus)->IsClickable()) {
+            ControlImpl::Of(s->focus)->OnMouse(WM_LBUTTONDOWN);
         } else if (!HandleWindowKey(s, wParam)) {
             handled = FALSE;
         }
         break;
     case WM_KEYUP:
-        if (wParam == VK_SPACE && s->focus && IsButton(s->focus) && s->focus->Data()->pushed) {
+        if (wParam == VK_SPACE && s->focus && ControlImpl::Of(s->focus)->IsPushed()) {
             CControlUI* button = s->focus;
-            button->Data()->pushed = false;
-            button->Invalidate();
+            ControlImpl::Of(button)->OnMouse(WM_LBUTTONUP);
             button->Activate();
         } else {
             handled = FALSE;
@@ -456,13 +439,13 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE:
         s->trackingLeave = false;
         if (s->hot && !s->pushed) {
-            s->hot->DoEvent(WM_MOUSELEAVE, 0, 0);
+            ControlImpl::Of(s->hot)->OnMouse(WM_MOUSELEAVE);
             s->hot = nullptr;
         }
         break;
     case WM_CAPTURECHANGED:
         if (s->pushed && reinterpret_cast<HWND>(lParam) != m_hWnd) {
-            s->pushed->DoEvent(WM_CAPTURECHANGED, 0, 0);
+            ControlImpl::Of(s->pushed)->OnMouse(WM_CAPTURECHANGED);
             s->pushed = nullptr;
         }
         break;
@@ -483,26 +466,18 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         RECT rc{};
         GetClientRect(m_hWnd, &rc);
         FillRect(reinterpret_cast<HDC>(wParam), &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        if (s->root) s->root->DoPaint(reinterpret_cast<HDC>(wParam), rc);
+        if (s->root) ControlImpl::Of(s->root)->Paint(reinterpret_cast<HDC>(wParam), rc);
         break;
     }
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
         HWND child = reinterpret_cast<HWND>(lParam);
-        CEditUI* edit = nullptr;
-        if (s->root) {
-            std::vector<CControlUI*> stack{s->root};
-            while (!stack.empty() && !edit) {
-                CControlUI* c = stack.back();
-                stack.pop_back();
-                if (auto* e = dynamic_cast<CEditUI*>(c)) {
-                    if (e->GetNativeWindow() == child) edit = e;
-                } else if (auto* container = dynamic_cast<CContainerUI*>(c)) {
-                    for (int i = 0; i < container->GetCount(); ++i) stack.push_back(container->GetItemAt(i));
-                }
-            }
+        CControlUI* owner =
+            FindInTree(s->root, [child](CControlUI* c) { return ControlImpl::Of(c)->NativeWindow() == child; });
+        if (owner) {
+            HDC dc = reinterpret_cast<HDC>(wParam);
+            return reinterpret_cast<LRESULT>(ControlImpl::Of(owner)->NativeColors(dc));
         }
-        if (edit) return reinterpret_cast<LRESULT>(EditColors(edit, reinterpret_cast<HDC>(wParam)));
         handled = FALSE;
         break;
     }

@@ -1,0 +1,102 @@
+// What controls share inside the library: the state and behaviour behind CControlUI, one
+// walk of the control tree, and the parsing of attribute values.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "UIlib.h"
+
+namespace DuiLib {
+
+struct Edges {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The state every kind has, and the operations a kind may do its own way.
+// Colours are 0xAARRGGBB; alpha 0 means "not set".
+class ControlImpl {
+public:
+    virtual ~ControlImpl();
+    static ControlImpl* Of(const CControlUI* control) { return control ? control->m_impl : nullptr; }
+
+    virtual std::wstring Text() const { return text; }
+    virtual void SetText(const std::wstring& value);
+    virtual bool IsFocusable() const { return false; }
+    // Buttons: the mouse and the Space key press them, and a click activates them.
+    virtual bool IsClickable() const { return false; }
+    virtual bool Activate() { return false; }
+    // Mouse messages (move, leave, button down and up, capture lost) for a clickable kind.
+    virtual void OnMouse(UINT) {}
+    virtual bool IsPushed() const { return false; }
+    // Visibility changed: a shown or hidden button starts neither hot nor pushed.
+    virtual void ForgetMouse() {}
+    virtual void Place(const RECT& rc) { pos = rc; }
+    // False when the kind does not know the attribute.
+    virtual bool SetAttribute(const std::wstring& name, const wchar_t* value);
+    virtual void Attach(CPaintManagerUI* newManager, CControlUI* newParent);
+    virtual void Paint(HDC hdc, const RECT& rcPaint);
+    virtual CControlUI* HitTest(POINT pt);
+    virtual void OnEnabledChanged() {}
+    virtual const std::vector<CControlUI*>* Children() const { return nullptr; }
+    // The native window of a kind that has one (the edit), its colours and its visibility.
+    virtual HWND NativeWindow() const { return nullptr; }
+    virtual HBRUSH NativeColors(HDC) { return nullptr; }
+    virtual void SyncNativeWindow() {}
+
+    // The common look: background, image, border, icon and text inside `body`.
+    // `overlay` tints the background and image (a hot or pushed button).
+    void PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay, DWORD textColor) const;
+    void Invalidate() const;
+    // Sets fixedWidth or fixedHeight and lays the siblings out again.
+    void SetFixedSize(int& size, int value);
+
+    CControlUI* owner = nullptr;
+    std::wstring name, text, toolTip;
+    bool visible = true, enabled = true;
+    int fixedWidth = 0, fixedHeight = 0;
+    RECT pos{};
+    CControlUI* parent = nullptr;
+    CPaintManagerUI* manager = nullptr;
+
+    DWORD bkColor = 0, bkColor2 = 0;
+    DWORD borderColor = 0, focusBorderColor = 0xFFFFB300;
+    int borderSize = 0, round = 0;
+    DWORD textColor = 0xFF222222, disabledTextColor = 0xFF9E9E9E;
+    DWORD textShadowColor = 0;
+    std::wstring bkImage, foreImage;
+    RECT foreImagePos{};
+    std::wstring fontFace = L"Microsoft YaHei";
+    int fontSize = 16;
+    bool bold = false;
+    UINT align = DT_LEFT, valign = DT_VCENTER;
+    bool wordBreak = false;
+    Edges textPadding, padding;
+    bool isFloat = false;
+    RECT floatPos{};
+};
+
+enum class Arrangement { kStacked, kVertical, kHorizontal };
+
+// Visits the tree in paint order (parent before children) until `match` says yes; returns
+// that control, or null.
+CControlUI* FindInTree(CControlUI* root, const std::function<bool(CControlUI*)>& match);
+// True when `control` is `ancestor` or lies inside it.
+bool IsInside(const CControlUI* control, const CControlUI* ancestor);
+
+// A visibility or size change moves the siblings: lays the parent out again and repaints
+// what moved.
+void RelayoutAfterChange(CControlUI* changed);
+// Shows or hides the native windows of the tree's controls to match their visibility.
+void SyncNativeWindows(CControlUI* root);
+
+// Attribute values.
+DWORD ParseColor(const wchar_t* text);
+bool ParseInt4(const wchar_t* text, int out[4]);
+bool IsTrue(const wchar_t* value);
+int ToInt(const wchar_t* value);
+Edges ToEdges(const wchar_t* value);
+int ToAlign(const wchar_t* value);  // 0 left/top, 1 centre, 2 right/bottom
+
+}  // namespace DuiLib

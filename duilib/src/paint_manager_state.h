@@ -1,0 +1,44 @@
+// What the window and the controls share about one paint manager: its window, its control
+// tree, focus, mouse state, tooltip and drawing caches.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "UIlib.h"
+
+namespace DuiLib {
+
+struct PaintManagerState {
+    static PaintManagerState* Of(const CPaintManagerUI* manager) { return manager ? manager->m_state : nullptr; }
+
+    HWND hwnd = nullptr;
+    CControlUI* root = nullptr;
+    CControlUI* focus = nullptr;
+    CControlUI* hot = nullptr;
+    CControlUI* pushed = nullptr;
+    CControlUI* tipOwner = nullptr;
+    INotifyUI* notifier = nullptr;
+    CBaseWnd* owner = nullptr;
+    HWND toolTip = nullptr;
+    bool trackingLeave = false;
+    std::map<std::wstring, HFONT> fonts;
+    std::map<std::wstring, HBITMAP> images;  // by file and size; null when it did not load
+};
+
+void SendNotify(CControlUI* sender, int type);
+void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard);
+void MoveFocus(PaintManagerState* state, bool backwards);
+void UpdateToolTip(PaintManagerState* state, CControlUI* control);
+void AttachRoot(CPaintManagerUI* manager, CControlUI* root);
+void DetachRoot(CPaintManagerUI* manager);
+void PaintWindow(PaintManagerState* state);
+// The one way of Enter, Escape and Tab, whether they come from the message loop, the window
+// or the edit box: Tab moves the focus; Enter and Escape go to OnDefaultKey, and an Enter it
+// leaves clicks the focused button. True when used.
+bool HandleWindowKey(PaintManagerState* state, WPARAM key);
+
+// Window property that leads from an HWND to its CWindowWnd.
+inline constexpr wchar_t kWindowProp[] = L"DuiLib.Window";
+
+}  // namespace DuiLib
