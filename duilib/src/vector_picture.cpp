@@ -252,7 +252,7 @@ GpPath* ShapeOutline(const Shape& s, const Mapping& m) {
         AddCrescent(path, m.X(s.Num(L"cx")), m.Y(s.Num(L"cy")), s.Num(L"r") * m.kr, s.Num(L"cut", 0) * m.kr,
                     s.Num(L"cut", 1) * m.kr, s.Num(L"cut", 2) * m.kr);
     } else if (k == L"Polygon" || k == L"Line") {
-        auto it = s.numbers.find(k == L"Line" ? L"points" : L"points");
+        auto it = s.numbers.find(L"points");
         std::vector<GpPointF> points;
         if (it != s.numbers.end())
             for (size_t i = 0; i + 1 < it->second.size(); i += 2)
