@@ -37,6 +37,27 @@ void SetControlVisible(CControlUI* control, bool visible) {
     if (control) control->SetVisible(visible);
 }
 
+namespace {
+
+// The skin's decorative lines are Chinese with some English beside them; an English
+// desktop shows English only.
+struct ControlText {
+    const wchar_t* name;
+    const wchar_t* text;
+};
+constexpr ControlText kEnglishDecorations[] = {
+    {L"lblHello", L"Hello, little friend!"},
+    {L"lblQuestion", L"Where shall we go today?"},
+    {L"btnBrowserSys", L"Go online!"},
+    {L"lblHint", L"Play a little, then rest your eyes!"},
+    {L"lblRestHint", L"Close your eyes, look far away and stretch!"},
+    {L"lblParents", L"Parents"},
+};
+// English second lines under a Chinese one: in English the first line says it already.
+constexpr const wchar_t* kEnglishSecondLines[] = {L"lblQuestionEn", L"lblRestHintEn"};
+
+}  // namespace
+
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
 
 DesktopFrame::DesktopFrame() = default;
@@ -93,6 +114,10 @@ void DesktopFrame::InitWindow() {
         m_btnOkRest->SetText(L"Turn off rest countdown");
         if (CControlUI* browser = m_PaintManager.FindControl(L"btnBrowser")) browser->SetToolTip(L"Open Zelvo");
         SetControlText(m_PaintManager.FindControl(L"lblUseTimerTip"), L"Using countdown:");
+        for (const ControlText& decoration : kEnglishDecorations)
+            SetControlText(m_PaintManager.FindControl(decoration.name), decoration.text);
+        if (CControlUI* browser = m_PaintManager.FindControl(L"btnBrowserSys")) browser->SetToolTip(L"Open Zelvo");
+        for (const wchar_t* name : kEnglishSecondLines) SetControlVisible(m_PaintManager.FindControl(name), false);
     }
 
     LoadKidSettings(SettingsScope::All);

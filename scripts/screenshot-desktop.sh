@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Screenshots of the kid desktop at 1280x800 on a virtual display, in English and in
-# Chinese (the UI language comes from LANG), with the use countdown running:
-#   docs/desktop-en.png  docs/desktop-zh.png
-# BUILD_DIR overrides ./build; OUT_DIR overrides docs/.
+# Screenshots of the running kid desktop on virtual displays of several sizes and DPIs, in
+# English and in Chinese (the UI language comes from LANG), with the use countdown running:
+#   docs/desktop-<width>x<height>-<dpi>dpi-<en|zh>.png
+# for 800x600 @ 96, 1280x800 @ 96, 2560x1080 @ 96, 1920x1080 @ 144 and 3840x2160 @ 192 DPI,
+# and a rest at 1280x800 @ 96: docs/desktop-rest-<en|zh>.png.
+# The screenshots use a Wine prefix of their own (build/screenshots/wineprefix), whose DPI
+# they change; the test prefix is never touched.
+# BUILD_DIR overrides ./build; OUT_DIR overrides docs/; SHOTS="1280x800@96 ..." picks screens.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 out=${OUT_DIR:-$root/docs}
+shots=${SHOTS:-800x600@96 1280x800@96 2560x1080@96 1920x1080@144 3840x2160@192}
 
 bash "$root/scripts/setup.sh" >/dev/null
 bash "$root/scripts/configure.sh" "$build" Ninja
@@ -26,26 +31,45 @@ cp "$build/demo-browser/Zelvo.exe" "$demo/Zelvo/Zelvo.exe"
 mkdir -p "$build/screenshots"
 wine_env_init "$build/screenshots"
 trap wine_env_stop EXIT
-xvfb_start 1280x800x24
-wine_prefix_ready
 
+win_app=""
+settings_dir=""
 # Timing on with 45 minutes of use, so that the countdown shows; no password stored, so
-# the default-password hint shows.
-settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
-mkdir -p "$settings_dir"
-printf '{"timeEnabled":true,"timeUse":45,"timeRest":10}' >"$settings_dir/Kid Settings"
+# the default-password hint shows. No use time at all: the rest begins after a second.
+write_settings() {
+  mkdir -p "$settings_dir"
+  printf '%s' "$1" >"$settings_dir/Kid Settings"
+}
 
-win_app=$(winepath -w "$app")
 shoot() {
-  local lang=$1 file=$2
+  local lang=$1 file=$2 seconds=$3
   ( cd "$app" && LANG=$lang wine "$win_app\\Tamsel.exe" </dev/null >/dev/null 2>&1 ) &
   local runner=$!
-  sleep "${SHOT_SECONDS:-6}"
+  sleep "$seconds"
   xwd -root -silent | convert xwd:- "$file"
   # Ends Tamsel.exe (and with it the wine process above) in this prefix only.
   wine taskkill /f /im Tamsel.exe </dev/null >/dev/null 2>&1 || true
   wait "$runner" 2>/dev/null || true
   echo "$file"
 }
-shoot en_US.UTF-8 "$out/desktop-en.png"
-shoot zh_CN.UTF-8 "$out/desktop-zh.png"
+
+for shot in $shots; do
+  size=${shot%@*}
+  dpi=${shot#*@}
+  wine_env_stop
+  xvfb_start "${size}x24"
+  wine_prefix_ready
+  wine_set_dpi "$dpi"
+  win_app=$(winepath -w "$app")
+  settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
+  # A large screen takes longer to draw the first time.
+  seconds=${SHOT_SECONDS:-$(( ${size%x*} > 2000 ? 9 : 6 ))}
+  write_settings '{"timeEnabled":true,"timeUse":45,"timeRest":10}'
+  shoot en_US.UTF-8 "$out/desktop-$size-${dpi}dpi-en.png" "$seconds"
+  shoot zh_CN.UTF-8 "$out/desktop-$size-${dpi}dpi-zh.png" "$seconds"
+  if [ "$shot" = 1280x800@96 ]; then
+    write_settings '{"timeEnabled":true,"timeUse":0,"timeRest":5}'
+    shoot en_US.UTF-8 "$out/desktop-rest-en.png" "$seconds"
+    shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png" "$seconds"
+  fi
+done

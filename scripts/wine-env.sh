@@ -4,6 +4,7 @@
 #   xvfb_start [WxHxD]        -> DISPLAY of a new Xvfb on a free display, XVFB_PID
 #   wine_prefix_ready         -> creates and tunes the prefix once, starts a persistent wineserver
 #   wine_keep_desktop EXE     -> runs a window-holding program for the session (see below)
+#   wine_set_dpi DPI          -> the prefix's display DPI (LogPixels), wineserver restarted
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
 wine_env_init() {
   local build=$1
@@ -62,6 +63,16 @@ wine_prefix_ready() {
 wine_keep_desktop() {
   [ -f "$1" ] && wine "$1" </dev/null >/dev/null 2>&1 &
   return 0
+}
+
+# Every program of the prefix takes the DPI from LogPixels, which the wineserver reads when
+# it starts: set it, then restart the persistent server (it saves the registry as it ends).
+wine_set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f </dev/null >/dev/null 2>&1
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
 wine_env_stop() {

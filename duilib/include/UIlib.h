@@ -122,6 +122,9 @@ public:
     bool IsEnabled() const;
     void SetEnabled(bool enabled);
 
+    // The font the control's text is drawn in, at the window's DPI; owned by the manager.
+    HFONT GetFont() const;
+
     RECT GetPos() const;
     virtual void SetPos(const RECT& rc);
     CControlUI* GetParent() const;

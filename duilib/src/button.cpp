@@ -68,13 +68,14 @@ public:
         if (isPushed && !pushedBkColor) overlay = 0x26000000;
         else if (enabled && hot && !pushed && !hotBkColor) overlay = 0x40FFFFFF;
         RECT body = pos;
-        if (isPushed) OffsetRect(&body, 0, 2);  // pressed buttons sink a little
+        if (isPushed) OffsetRect(&body, 0, Px(2));  // pressed buttons sink a little
         DWORD color = !enabled ? disabledTextColor : (isHot && hotTextColor) ? hotTextColor : textColor;
         PaintBody(hdc, body, top, bottom, overlay, color);
         if (owner->IsFocused()) {
             RECT ring = pos;
-            InflateRect(&ring, -2, -2);
-            StrokeShape(hdc, ring, focusBorderColor, 3, round > 2 ? round - 2 : 0);
+            const int inset = Px(2), corner = Px(round);
+            InflateRect(&ring, -inset, -inset);
+            StrokeShape(hdc, ring, focusBorderColor, std::max(1, Px(3)), corner > inset ? corner - inset : 0);
         }
     }
 

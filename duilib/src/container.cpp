@@ -1,6 +1,7 @@
 // CContainerUI and the layouts: children stacked on each other, or lined up vertically or
 // horizontally.
 #include <algorithm>
+#include <cmath>
 
 #include "control_impl.h"
 
@@ -39,6 +40,7 @@ public:
         else if (n == L"childpadding") childPadding = std::max(0, ToInt(value));
         else if (n == L"childalign") childAlign = ToAlign(value);
         else if (n == L"childvalign") childVAlign = ToAlign(value);
+        else if (n == L"fit") fit = IsTrue(value);
         else return ControlImpl::SetAttribute(n, value);
         return true;
     }
@@ -61,6 +63,7 @@ public:
 
     void Place(const RECT& rc) override {
         pos = rc;
+        SetChildZoom(zoom);
         for (CControlUI* child : children) {
             const ControlImpl& c = *ControlImpl::Of(child);
             if (c.isFloat) child->SetPos(FloatRect(c));
@@ -70,21 +73,27 @@ public:
     }
 
 private:
+    // Sizes below are in device pixels: the skin's at the DPI and zoom of each control.
     RECT InnerRect() const {
         RECT rc = pos;
-        rc.left += inset.left;
-        rc.top += inset.top;
-        rc.right = std::max(rc.left, rc.right - inset.right);
-        rc.bottom = std::max(rc.top, rc.bottom - inset.bottom);
+        rc.left += Px(inset.left);
+        rc.top += Px(inset.top);
+        rc.right = std::max(rc.left, rc.right - Px(inset.right));
+        rc.bottom = std::max(rc.top, rc.bottom - Px(inset.bottom));
         return rc;
+    }
+
+    // A child and everything below it takes the zoom of the layout it lies in.
+    void SetChildZoom(float childZoom) {
+        for (CControlUI* child : children) ControlImpl::Of(child)->zoom = childZoom;
     }
 
     // "pos" relative to the container's corner; a fixed size wins over its right and bottom.
     RECT FloatRect(const ControlImpl& c) const {
-        RECT rc = {pos.left + c.floatPos.left, pos.top + c.floatPos.top, pos.left + c.floatPos.right,
-                   pos.top + c.floatPos.bottom};
-        if (c.fixedWidth) rc.right = rc.left + c.fixedWidth;
-        if (c.fixedHeight) rc.bottom = rc.top + c.fixedHeight;
+        RECT rc = {pos.left + c.Px(c.floatPos.left), pos.top + c.Px(c.floatPos.top),
+                   pos.left + c.Px(c.floatPos.right), pos.top + c.Px(c.floatPos.bottom)};
+        if (c.fixedWidth) rc.right = rc.left + c.FixedWidthPx();
+        if (c.fixedHeight) rc.bottom = rc.top + c.FixedHeightPx();
         return rc;
     }
 
@@ -94,22 +103,23 @@ private:
         for (CControlUI* child : children) {
             const ControlImpl& c = *ControlImpl::Of(child);
             if (c.isFloat || !c.visible) continue;
-            RECT rc = {inner.left + c.padding.left, inner.top + c.padding.top, inner.right - c.padding.right,
-                       inner.bottom - c.padding.bottom};
+            const Edges pad = c.PaddingPx();
+            RECT rc = {inner.left + pad.left, inner.top + pad.top, inner.right - pad.right, inner.bottom - pad.bottom};
             if (c.fixedWidth) {
-                rc.left = Align(inner.left, inner.right, c.fixedWidth, childAlign);
-                rc.right = rc.left + c.fixedWidth;
+                rc.left = Align(inner.left, inner.right, c.FixedWidthPx(), childAlign);
+                rc.right = rc.left + c.FixedWidthPx();
             }
             if (c.fixedHeight) {
-                rc.top = Align(inner.top, inner.bottom, c.fixedHeight, childVAlign);
-                rc.bottom = rc.top + c.fixedHeight;
+                rc.top = Align(inner.top, inner.bottom, c.FixedHeightPx(), childVAlign);
+                rc.bottom = rc.top + c.FixedHeightPx();
             }
             child->SetPos(rc);
         }
     }
 
     // Children with a fixed size keep it; the others share what is left. Padding is the
-    // outer margin of a child.
+    // outer margin of a child. With fit="true", children too large for the layout are
+    // zoomed down together, the gaps between them included.
     void LayoutLinear(bool vertical) {
         RECT inner = InnerRect();
         int mainBegin = vertical ? inner.top : inner.left;
@@ -117,17 +127,26 @@ private:
         int crossBegin = vertical ? inner.left : inner.top;
         int crossEnd = vertical ? inner.right : inner.bottom;
 
-        int used = 0, stretchCount = 0, shown = 0;
-        for (CControlUI* child : children) {
-            const ControlImpl& c = *ControlImpl::Of(child);
-            if (!c.visible || c.isFloat) continue;
-            ++shown;
-            int fixed = vertical ? c.fixedHeight : c.fixedWidth;
-            used += vertical ? c.padding.top + c.padding.bottom : c.padding.left + c.padding.right;
-            if (fixed > 0) used += fixed;
-            else ++stretchCount;
-        }
-        if (shown > 1) used += childPadding * (shown - 1);
+        int used = 0, stretchCount = 0, shown = 0, gap = 0;
+        auto measure = [&](float childZoom) {
+            SetChildZoom(childZoom);
+            gap = static_cast<int>(std::lround(Px(childPadding) * (childZoom / zoom)));
+            used = stretchCount = shown = 0;
+            for (CControlUI* child : children) {
+                const ControlImpl& c = *ControlImpl::Of(child);
+                if (!c.visible || c.isFloat) continue;
+                ++shown;
+                int fixed = vertical ? c.FixedHeightPx() : c.FixedWidthPx();
+                const Edges pad = c.PaddingPx();
+                used += vertical ? pad.top + pad.bottom : pad.left + pad.right;
+                if (fixed > 0) used += fixed;
+                else ++stretchCount;
+            }
+            if (shown > 1) used += gap * (shown - 1);
+        };
+        measure(zoom);
+        if (fit && used > mainEnd - mainBegin && used > 0)
+            measure(zoom * std::max(0.3f, static_cast<float>(mainEnd - mainBegin) / used));
         int remaining = std::max(0, (mainEnd - mainBegin) - used);
         // childalign is horizontal and childvalign vertical, whatever the direction of the layout.
         int mainAlign = vertical ? childVAlign : childAlign;
@@ -138,22 +157,23 @@ private:
         for (CControlUI* child : children) {
             const ControlImpl& c = *ControlImpl::Of(child);
             if (c.isFloat || !c.visible) continue;
-            int size = vertical ? c.fixedHeight : c.fixedWidth;
+            int size = vertical ? c.FixedHeightPx() : c.FixedWidthPx();
             if (size <= 0) {
                 ++stretchIndex;
                 size = remaining / stretchCount;
                 if (stretchIndex == stretchCount) size = remaining - size * (stretchCount - 1);
             }
-            cursor += vertical ? c.padding.top : c.padding.left;
-            int crossLo = crossBegin + (vertical ? c.padding.left : c.padding.top);
-            int crossHi = crossEnd - (vertical ? c.padding.right : c.padding.bottom);
-            int crossFixed = vertical ? c.fixedWidth : c.fixedHeight;
+            const Edges pad = c.PaddingPx();
+            cursor += vertical ? pad.top : pad.left;
+            int crossLo = crossBegin + (vertical ? pad.left : pad.top);
+            int crossHi = crossEnd - (vertical ? pad.right : pad.bottom);
+            int crossFixed = vertical ? c.FixedWidthPx() : c.FixedHeightPx();
             int crossSize = crossFixed > 0 ? crossFixed : std::max(0, crossHi - crossLo);
             int crossPos = crossFixed > 0 ? Align(crossLo, crossHi, crossSize, crossAlign) : crossLo;
             RECT rc = vertical ? RECT{crossPos, cursor, crossPos + crossSize, cursor + size}
                                : RECT{cursor, crossPos, cursor + size, crossPos + crossSize};
             child->SetPos(rc);
-            cursor += size + (vertical ? c.padding.bottom : c.padding.right) + childPadding;
+            cursor += size + (vertical ? pad.bottom : pad.right) + gap;
         }
     }
 
@@ -163,6 +183,7 @@ private:
     int childPadding = 0;
     int childAlign = 0;   // horizontal: 0 left, 1 centre, 2 right
     int childVAlign = 0;  // vertical: 0 top, 1 centre, 2 bottom
+    bool fit = false;
 };
 
 ContainerImpl* ImplOf(const CContainerUI* container) {

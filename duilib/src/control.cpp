@@ -1,6 +1,7 @@
 // CControlUI and CLabelUI: what every control kind has, the tree walk, relayout after a
 // change, and the parsing of attribute values.
 #include <algorithm>
+#include <cmath>
 #include <cwchar>
 #include <cwctype>
 #include <map>
@@ -160,12 +161,15 @@ bool ControlImpl::SetAttribute(const std::wstring& n, const wchar_t* value) {
     static const std::pair<const wchar_t*, bool ControlImpl::*> kFlags[] = {
         {L"visible", &ControlImpl::visible}, {L"enabled", &ControlImpl::enabled},
         {L"bold", &ControlImpl::bold},       {L"wordbreak", &ControlImpl::wordBreak},
-        {L"float", &ControlImpl::isFloat}};
+        {L"float", &ControlImpl::isFloat},   {L"shrink", &ControlImpl::shrinkText}};
     static const std::pair<const wchar_t*, Edges ControlImpl::*> kEdges[] = {
         {L"padding", &ControlImpl::padding}, {L"textpadding", &ControlImpl::textPadding}};
     static const std::pair<const wchar_t*, RECT ControlImpl::*> kRects[] = {
         {L"foreimagepos", &ControlImpl::foreImagePos}, {L"pos", &ControlImpl::floatPos}};
 
+    // The skin's own sizes: at 96 DPI.
+    if (n == L"width") fixedWidthInPixels = false;
+    if (n == L"height") fixedHeightInPixels = false;
     for (const auto& a : kTexts)
         if (n == a.first) return (this->*a.second = value, true);
     for (const auto& a : kColours)
@@ -202,14 +206,15 @@ void ControlImpl::Attach(CPaintManagerUI* newManager, CControlUI* newParent) {
 void ControlImpl::PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay,
                             DWORD color) const {
     PaintManagerState* state = PaintManagerState::Of(manager);
-    if (top) FillShape(hdc, body, top, bottom ? bottom : top, round);
+    const int corner = Px(round);
+    if (top) FillShape(hdc, body, top, bottom ? bottom : top, corner);
     if (!bkImage.empty() && state) DrawImageFile(hdc, state, bkImage, body);
-    if (overlay) FillShape(hdc, body, overlay, overlay, round);
-    if (borderColor && borderSize > 0) StrokeShape(hdc, body, borderColor, borderSize, round);
+    if (overlay) FillShape(hdc, body, overlay, overlay, corner);
+    if (borderColor && borderSize > 0) StrokeShape(hdc, body, borderColor, std::max(1, Px(borderSize)), corner);
     // An icon at "foreimagepos" (left, top, right, bottom relative to the control's corner).
     if (!foreImage.empty() && state) {
-        RECT rc = {body.left + foreImagePos.left, body.top + foreImagePos.top, body.left + foreImagePos.right,
-                   body.top + foreImagePos.bottom};
+        RECT rc = {body.left + Px(foreImagePos.left), body.top + Px(foreImagePos.top),
+                   body.left + Px(foreImagePos.right), body.top + Px(foreImagePos.bottom)};
         if (RectEmpty(foreImagePos)) rc = body;
         DrawImageFile(hdc, state, foreImage, rc);
     }
@@ -264,17 +269,32 @@ void CControlUI::SetVisible(bool visible) {
     RelayoutAfterChange(this);
 }
 
-void ControlImpl::SetFixedSize(int& size, int value) {
+void ControlImpl::SetFixedSize(int& size, bool& inPixels, int value) {
     value = std::max(0, value);
-    if (value == size) return;
+    if (inPixels && value == size) return;
     size = value;
+    inPixels = true;
     RelayoutAfterChange(owner);
 }
 
-int CControlUI::GetFixedWidth() const { return m_impl->fixedWidth; }
-void CControlUI::SetFixedWidth(int cx) { m_impl->SetFixedSize(m_impl->fixedWidth, cx); }
-int CControlUI::GetFixedHeight() const { return m_impl->fixedHeight; }
-void CControlUI::SetFixedHeight(int cy) { m_impl->SetFixedSize(m_impl->fixedHeight, cy); }
+int ControlImpl::Px(int value) const {
+    PaintManagerState* s = PaintManagerState::Of(manager);
+    return static_cast<int>(std::lround(value * ((s ? s->dpi : 96) / 96.0) * zoom));
+}
+
+HFONT ControlImpl::Font() const {
+    PaintManagerState* s = PaintManagerState::Of(manager);
+    return s ? GetFont(s, fontFace, FontPx(), bold) : nullptr;
+}
+
+// In device pixels: the skin's sizes at the window's DPI, the program's as it set them (the
+// taskbar height that the desktop gives its bottom bar is in pixels already).
+int CControlUI::GetFixedWidth() const { return m_impl->FixedWidthPx(); }
+void CControlUI::SetFixedWidth(int cx) { m_impl->SetFixedSize(m_impl->fixedWidth, m_impl->fixedWidthInPixels, cx); }
+int CControlUI::GetFixedHeight() const { return m_impl->FixedHeightPx(); }
+void CControlUI::SetFixedHeight(int cy) { m_impl->SetFixedSize(m_impl->fixedHeight, m_impl->fixedHeightInPixels, cy); }
+
+HFONT CControlUI::GetFont() const { return m_impl->Font(); }
 
 bool CControlUI::Activate() { return m_impl->Activate(); }
 

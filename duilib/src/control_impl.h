@@ -2,6 +2,7 @@
 // walk of the control tree, and the parsing of attribute values.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,13 +50,26 @@ public:
     // `overlay` tints the background and image (a hot or pushed button).
     void PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay, DWORD textColor) const;
     void Invalidate() const;
-    // Sets fixedWidth or fixedHeight and lays the siblings out again.
-    void SetFixedSize(int& size, int value);
+    // Sets fixedWidth or fixedHeight, in device pixels, and lays the siblings out again.
+    void SetFixedSize(int& size, bool& inPixels, int value);
+
+    // A skin length (at 96 DPI) in device pixels: the window's DPI and the zoom of a
+    // fitting layout around the control.
+    int Px(int value) const;
+    int FixedWidthPx() const { return fixedWidthInPixels ? fixedWidth : Px(fixedWidth); }
+    int FixedHeightPx() const { return fixedHeightInPixels ? fixedHeight : Px(fixedHeight); }
+    Edges PaddingPx() const { return Edges{Px(padding.left), Px(padding.top), Px(padding.right), Px(padding.bottom)}; }
+    int FontPx() const { return std::max(1, Px(fontSize)); }
+    // The font of the control's text at that scale (owned by the paint manager).
+    HFONT Font() const;
 
     CControlUI* owner = nullptr;
     std::wstring name, text, toolTip;
     bool visible = true, enabled = true;
+    // Sizes from the skin are at 96 DPI; a size the program sets is in device pixels.
     int fixedWidth = 0, fixedHeight = 0;
+    bool fixedWidthInPixels = false, fixedHeightInPixels = false;
+    float zoom = 1;  // set by a layout with fit="true" around the control
     RECT pos{};
     CControlUI* parent = nullptr;
     CPaintManagerUI* manager = nullptr;
@@ -72,6 +86,13 @@ public:
     bool bold = false;
     UINT align = DT_LEFT, valign = DT_VCENTER;
     bool wordBreak = false;
+    bool shrinkText = false;  // the font shrinks until the text fits
+    // The last size found for a shrinking text, kept until the text or its room changes.
+    struct FittedFont {
+        std::wstring text;
+        int width = 0, height = 0, size = 0, fitted = 0;
+    };
+    mutable FittedFont fittedFont;
     Edges textPadding, padding;
     bool isFloat = false;
     RECT floatPos{};

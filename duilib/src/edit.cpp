@@ -50,6 +50,11 @@ public:
     void Place(const RECT& rc) override {
         pos = rc;
         if (!edit || !manager) return;
+        // The font follows the window's DPI and the zoom of a fitting layout.
+        if (HFONT font = Font(); font && font != editFont) {
+            editFont = font;
+            SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
         RECT native = NativeRect();
         SetWindowPos(edit, nullptr, native.left, native.top, native.right - native.left, native.bottom - native.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
@@ -74,7 +79,8 @@ public:
         SetPropW(hwnd, kEditProp, this);
         SetPropW(hwnd, kOldProcProp,
                  reinterpret_cast<HANDLE>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc))));
-        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
+        editFont = Font();
+        SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(editFont), FALSE);
         if (password) SendMessageW(hwnd, EM_SETPASSWORDCHAR, kPasswordChar, 0);
         if (!owner->IsEnabled()) EnableWindow(hwnd, FALSE);
     }
@@ -102,9 +108,10 @@ public:
     void Paint(HDC hdc, const RECT& rcPaint) override {
         RECT clip;
         if (!IntersectRect(&clip, &rcPaint, &pos)) return;
-        if (bkColor) FillShape(hdc, pos, bkColor, bkColor2 ? bkColor2 : bkColor, round);
-        if (edit && GetFocus() == edit) StrokeShape(hdc, pos, focusBorderColor, std::max(2, borderSize + 1), round);
-        else if (borderColor && borderSize > 0) StrokeShape(hdc, pos, borderColor, borderSize, round);
+        const int corner = Px(round);
+        if (bkColor) FillShape(hdc, pos, bkColor, bkColor2 ? bkColor2 : bkColor, corner);
+        if (edit && GetFocus() == edit) StrokeShape(hdc, pos, focusBorderColor, Px(std::max(2, borderSize + 1)), corner);
+        else if (borderColor && borderSize > 0) StrokeShape(hdc, pos, borderColor, std::max(1, Px(borderSize)), corner);
         // Without a native window (no paint window yet) show the hint or text ourselves.
         if (!edit && manager) {
             DrawControlText(hdc, PaintManagerState::Of(manager), *this, pos, text.empty() ? tipText : text,
@@ -143,15 +150,13 @@ public:
     std::wstring tipText;
 
 private:
-    HFONT Font() const { return GetFont(PaintManagerState::Of(manager), fontFace, fontSize, bold); }
-
     // Where the native window lies inside the control: the text padding left and right, one
     // text line high, centred vertically.
     RECT NativeRect() const {
         RECT rc = pos;
-        rc.left += textPadding.left ? textPadding.left : 10;
-        rc.right -= textPadding.right ? textPadding.right : 10;
-        int lineHeight = fontSize + 8;
+        rc.left += Px(textPadding.left ? textPadding.left : 10);
+        rc.right -= Px(textPadding.right ? textPadding.right : 10);
+        int lineHeight = FontPx() + Px(8);
         if (HFONT font = Font()) {
             HDC dc = GetDC(nullptr);
             HGDIOBJ old = SelectObject(dc, font);
@@ -159,7 +164,7 @@ private:
             GetTextMetricsW(dc, &tm);
             SelectObject(dc, old);
             ReleaseDC(nullptr, dc);
-            lineHeight = tm.tmHeight + 4;
+            lineHeight = tm.tmHeight + Px(4);
         }
         int height = rc.bottom - rc.top;
         if (lineHeight < height) {
@@ -173,6 +178,7 @@ private:
     DWORD tipColor = 0xFF9AA0A6;
     bool password = false;
     HBRUSH brush = nullptr;
+    HFONT editFont = nullptr;  // the one the native window has
 };
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -145,8 +145,7 @@ void UpdateToolTip(PaintManagerState* s, CControlUI* control) {
         ti.uId = 1;
         ti.lpszText = const_cast<wchar_t*>(L"");
         SendMessageW(s->toolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
-        SendMessageW(s->toolTip, TTM_SETMAXTIPWIDTH, 0, 480);
-        SendMessageW(s->toolTip, WM_SETFONT, reinterpret_cast<WPARAM>(GetFont(s, L"Microsoft YaHei", 16, false)), FALSE);
+        ScaleToolTip(s);
     }
     s->tipOwner = control;
     TOOLINFOW ti{};

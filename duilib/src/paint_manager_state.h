@@ -13,6 +13,7 @@ struct PaintManagerState {
     static PaintManagerState* Of(const CPaintManagerUI* manager) { return manager ? manager->m_state : nullptr; }
 
     HWND hwnd = nullptr;
+    int dpi = 96;  // the window's; 96 is scale 1
     CControlUI* root = nullptr;
     CControlUI* focus = nullptr;
     CControlUI* hot = nullptr;
@@ -37,6 +38,16 @@ void PaintWindow(PaintManagerState* state);
 // or the edit box: Tab moves the focus; Enter and Escape go to OnDefaultKey, and an Enter it
 // leaves clicks the focused button. True when used.
 bool HandleWindowKey(PaintManagerState* state, WPARAM key);
+
+// DPI (dpi.cpp). A length at 96 DPI at another DPI.
+int ScaleByDpi(int value, int dpi);
+// The window's DPI: GetDpiForWindow where the system has it, else its DC's LOGPIXELSY.
+int WindowDpi(HWND hwnd);
+int SystemDpi();
+// Lays the window out again at a new DPI: sizes, fonts, the native edits, the tooltip.
+void ApplyDpi(PaintManagerState* state, int dpi);
+// The tooltip's font and width at the window's DPI.
+void ScaleToolTip(PaintManagerState* state);
 
 // Window property that leads from an HWND to its CWindowWnd.
 inline constexpr wchar_t kWindowProp[] = L"DuiLib.Window";

@@ -21,4 +21,9 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
 void DrawControlText(HDC hdc, PaintManagerState* state, const ControlImpl& control, const RECT& rc,
                      const std::wstring& text, DWORD color);
 
+// Vector pictures (vector_picture.cpp): skin images written as shapes in an XML file, drawn
+// at the size they are shown.
+bool IsVectorPicture(const std::wstring& file);
+void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc);
+
 }  // namespace DuiLib

@@ -16,6 +16,9 @@ namespace {
 
 bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
+// Sent when the window's monitor DPI changes (Windows 8.1 and later); not in older headers.
+constexpr UINT kWmDpiChanged = 0x02E0;
+
 // The object whose CreateWindowExW runs on this thread. If the creation fails after
 // WM_NCCREATE, its final message comes before CreateWindowExW returns: the object then
 // stays with its creator, who gets no window and deletes it once.
@@ -125,8 +128,10 @@ HWND CBaseWnd::CreateWnd(HWND parent, const wchar_t* title, const wchar_t* class
 
     DWORD style = WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
     DWORD exStyle = 0;
-    int cx = info.width > 0 ? info.width : 800;
-    int cy = info.height > 0 ? info.height : 600;
+    // The skin's size is at 96 DPI; the window's own DPI is known once it exists.
+    const int systemDpi = SystemDpi();
+    int cx = ScaleByDpi(info.width > 0 ? info.width : 800, systemDpi);
+    int cy = ScaleByDpi(info.height > 0 ? info.height : 600, systemDpi);
     int x = (GetSystemMetrics(SM_CXSCREEN) - cx) / 2;
     int y = (GetSystemMetrics(SM_CYSCREEN) - cy) / 2;
     if (windowType == kWindowDesktop) {
@@ -142,6 +147,14 @@ HWND CBaseWnd::CreateWnd(HWND parent, const wchar_t* title, const wchar_t* class
         PaintManagerState::Of(&m_PaintManager)->hwnd = nullptr;
         delete root;
         return nullptr;
+    }
+    const int dpi = WindowDpi(hwnd);
+    PaintManagerState::Of(&m_PaintManager)->dpi = dpi;
+    if (dpi != systemDpi && windowType != kWindowDesktop) {
+        RECT rc{};
+        GetWindowRect(hwnd, &rc);
+        SetWindowPos(hwnd, nullptr, 0, 0, MulDiv(rc.right - rc.left, dpi, systemDpi),
+                     MulDiv(rc.bottom - rc.top, dpi, systemDpi), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (root) AttachRoot(&m_PaintManager, root);
     Init();
@@ -457,6 +470,16 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             pos->hwndInsertAfter == HWND_TOP)
             pos->flags |= SWP_NOZORDER;
         handled = FALSE;
+        break;
+    }
+    case kWmDpiChanged: {
+        // The desktop keeps covering the virtual screen; another window takes the size and
+        // place that the system suggests for the new DPI.
+        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (m_base->windowType != kWindowDesktop && suggested)
+            SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        ApplyDpi(s, HIWORD(wParam));
         break;
     }
     case WM_ERASEBKGND: result = 1; break;

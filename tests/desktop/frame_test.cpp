@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame_fixture.h"
 #include "test_support.h"
@@ -261,6 +263,59 @@ TEST_F(FrameTest, LanguageDecidesCaptionsAndMessages) {
     edit->SetText(L"wrong");
     Click(L"btnOk");
     EXPECT_EQ(Text(L"lblError"), chinese ? L"密码错误！" : L"Password error!");
+}
+
+// Every text of a control and below it: captions, tooltips and the edit's hint.
+void CollectTexts(DuiLib::CControlUI* control, std::vector<std::pair<std::wstring, std::wstring>>& out) {
+    if (!control) return;
+    const std::wstring name = control->GetName().GetData();
+    if (control->IsVisible()) {
+        out.emplace_back(name, control->GetText().GetData());
+        out.emplace_back(name + L" (tooltip)", control->GetToolTip().GetData());
+        if (auto* edit = dynamic_cast<DuiLib::CEditUI*>(control)) out.emplace_back(name + L" (hint)", edit->GetTipText().GetData());
+    }
+    if (auto* container = dynamic_cast<DuiLib::CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i) CollectTexts(container->GetItemAt(i), out);
+}
+
+bool HasCjk(const std::wstring& text) {
+    for (wchar_t ch : text)
+        if ((ch >= 0x3000 && ch <= 0x9FFF) || (ch >= 0xFF00 && ch <= 0xFFEF)) return true;
+    return false;
+}
+
+// The product skin carries Chinese lines everywhere: under an English UI none of them may
+// stay on screen, in use or in rest; under a Chinese UI the greeting keeps its Chinese.
+TEST_F(FrameTest, LanguageLeavesNoChineseOnAnEnglishScreen) {
+    desktop_testing::UseSkin(testing_support::BinPath(L"skin"));
+    desktop_testing::WriteKidSettings(R"({"timeEnabled":true,"timeUse":0,"timeRest":5})");
+    Open();
+    DuiLib::CControlUI* root = Control(L"lytRoot");
+    ASSERT_NE(root, nullptr);
+    const bool chinese = frame->ChineseUi();
+    EXPECT_EQ(HasCjk(Text(L"lblHello")), chinese) << testing::PrintToString(Text(L"lblHello"));
+    std::vector<std::pair<std::wstring, std::wstring>> texts;
+    CollectTexts(root, texts);
+    ASSERT_FALSE(Visible(L"lytRestTimer"));
+    Tick(a::kUseTimerId);  // no use time: the rest begins
+    ASSERT_TRUE(Visible(L"lytRestTimer"));
+    CollectTexts(root, texts);
+    size_t shown = 0;
+    for (const auto& [name, text] : texts) {
+        if (text.empty()) continue;
+        ++shown;
+        if (!chinese) EXPECT_FALSE(HasCjk(text)) << testing::PrintToString(name) << ": " << testing::PrintToString(text);
+    }
+    EXPECT_GE(shown, 12u);
+    // Each line once: an English second line does not repeat the first.
+    if (!chinese) {
+        EXPECT_FALSE(Visible(L"lblQuestionEn"));
+        EXPECT_FALSE(Visible(L"lblRestHintEn"));
+        EXPECT_EQ(Text(L"lblQuestion"), L"Where shall we go today?");
+        EXPECT_EQ(std::wstring(Control(L"btnBrowserSys")->GetToolTip().GetData()), L"Open Zelvo");
+    } else {
+        EXPECT_TRUE(Visible(L"lblRestHintEn"));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Shows the product skin full screen in one of the desktop's modes, for screenshots:
 //   render_skin.exe use|rest [seconds] [en]
-// "en" puts in the English captions that the desktop sets for other UI languages.
+// "en" puts in the English texts that the desktop sets for other UI languages.
 // The window closes itself after the given seconds (default 5).
 #include <windows.h>
 
@@ -35,6 +35,14 @@ public:
             SetText(L"btnOk", L"Exit desktop");
             SetText(L"btnOkRest", L"Turn off rest countdown");
             SetText(L"lblUseTimerTip", L"Using countdown:");
+            SetText(L"lblHello", L"Hello, little friend!");
+            SetText(L"lblQuestion", L"Where shall we go today?");
+            SetText(L"btnBrowserSys", L"Go online!");
+            SetText(L"lblHint", L"Play a little, then rest your eyes!");
+            SetText(L"lblRestHint", L"Close your eyes, look far away and stretch!");
+            SetText(L"lblParents", L"Parents");
+            Show(L"lblQuestionEn", false);
+            Show(L"lblRestHintEn", false);
             if (!m_rest) SetText(L"lblError", L"Default: 480917 (Zelvo-Safe Setting-Password Change)");
         }
     }

@@ -2,6 +2,7 @@
 // mouse, lifetime and repainting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <type_traits>
@@ -747,4 +748,79 @@ TEST_F(WindowTest, ActivationMayNotLiftTheDesktopWindow) {
         EXPECT_EQ(c.keepsOrder, (pos.flags & SWP_NOZORDER) != 0)
             << "insert after " << reinterpret_cast<intptr_t>(c.insertAfter) << ", topmost " << c.topmost;
     }
+}
+
+namespace {
+
+// The rows and columns of a control's rectangle that hold pixels darker than white.
+RECT InkBox(HWND hwnd, const RECT& rc) {
+    HDC dc = GetDC(hwnd);
+    RECT ink = {rc.right, rc.bottom, rc.left, rc.top};
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            if (GetRValue(GetPixel(dc, x, y)) < 160) {
+                ink.left = std::min<LONG>(ink.left, x);
+                ink.right = std::max<LONG>(ink.right, x + 1);
+                ink.top = std::min<LONG>(ink.top, y);
+                ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+            }
+    ReleaseDC(hwnd, dc);
+    return ink;
+}
+
+}  // namespace
+
+// Children too large for a layout with fit="true" are zoomed down, gaps included.
+TEST_F(WindowTest, AFittingLayoutZoomsContentThatDoesNotFit) {
+    Open(L"\\xml\\fitting.xml");
+    const RECT a = Find(L"boxA")->GetPos(), b = Find(L"boxB")->GetPos();
+    EXPECT_NEAR(a.bottom - a.top, 100, 1);
+    EXPECT_NEAR(b.bottom - b.top, 90, 1);
+    EXPECT_NEAR(b.top - a.bottom, 10, 1);
+    EXPECT_LE(b.bottom, Find(L"lytFit")->GetPos().bottom);
+}
+
+// A label with shrink="true" writes its text smaller until it fits; one without cuts it.
+TEST_F(WindowTest, AShrinkingLabelShowsItsWholeTextSmaller) {
+    Open(L"\\xml\\fitting.xml");
+    PumpMessages(100);
+    const RECT shrinkBox = Find(L"lblShrink")->GetPos(), cutBox = Find(L"lblCut")->GetPos();
+    const RECT shrink = InkBox(hwnd, shrinkBox), cut = InkBox(hwnd, cutBox);
+    ASSERT_LT(shrink.left, shrink.right);
+    ASSERT_LT(cut.left, cut.right);
+    EXPECT_LT(shrink.bottom - shrink.top, cut.bottom - cut.top);
+    // It uses the width it has, and stays inside it.
+    EXPECT_GE(shrink.right - shrink.left, (shrinkBox.right - shrinkBox.left) * 3 / 4);
+    EXPECT_LE(shrink.right, shrinkBox.right);
+}
+
+// A vector picture is drawn at the size it is shown: stretched over a control ten times as
+// wide as high, its disc stays round, and its edge is smooth but no wider than two pixels.
+TEST_F(WindowTest, AVectorPictureKeepsItsDiscRoundAndSharp) {
+    Open(L"\\xml\\fitting.xml");
+    PumpMessages(100);
+    const RECT rc = Find(L"picture")->GetPos();
+    const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
+    HDC dc = GetDC(hwnd);
+    auto red = [&](int x, int y) {
+        const COLORREF c = GetPixel(dc, x, y);
+        return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+    };
+    auto white = [&](int x, int y) {
+        const COLORREF c = GetPixel(dc, x, y);
+        return GetGValue(c) > 200 && GetBValue(c) > 200;
+    };
+    int across = 0, down = 0, blended = 0;
+    for (int x = rc.left; x < rc.right; ++x) {
+        if (red(x, cy)) ++across;
+        // Where the edge crosses this row it covers parts of pixels.
+        if (!red(x, cy - 28) && !white(x, cy - 28)) ++blended;
+    }
+    for (int y = rc.top; y < rc.bottom; ++y)
+        if (red(cx, y)) ++down;
+    ReleaseDC(hwnd, dc);
+    EXPECT_NEAR(down, 80, 3);
+    EXPECT_NEAR(across, down, 2);
+    EXPECT_GE(blended, 1) << "the edge is not smoothed";
+    EXPECT_LE(blended, 4) << "the edge is blurred";
 }

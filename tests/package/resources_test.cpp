@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "signature.h"
 #include "test_support.h"
 
@@ -154,6 +156,78 @@ TEST_P(ProgramResourcesTest, ManifestAsksForNoElevation) {
     const std::string attributes = manifest.substr(element, manifest.find('>', element) - element);
     EXPECT_NE(attributes.find("level=\"asInvoker\""), std::string::npos) << attributes;
     EXPECT_NE(attributes.find("uiAccess=\"false\""), std::string::npos) << attributes;
+}
+
+// The text of the first element with this local name in the namespace `uri` (the
+// manifest may bind the namespace to any prefix, or make it the default); null when absent.
+const wchar_t* ElementInNamespace(const pugi::xml_node& node, const wchar_t* localName, const wchar_t* uri,
+                                  std::wstring inheritedDefault = L"") {
+    for (pugi::xml_node child : node.children()) {
+        if (child.type() != pugi::node_element) continue;
+        std::wstring defaultUri = inheritedDefault;
+        if (pugi::xml_attribute xmlns = child.attribute(L"xmlns")) defaultUri = xmlns.value();
+        const std::wstring name = child.name();
+        const size_t colon = name.find(L':');
+        std::wstring childUri = defaultUri;
+        if (colon != std::wstring::npos) {
+            // A prefix declared on this element or an ancestor.
+            const std::wstring attribute = L"xmlns:" + name.substr(0, colon);
+            childUri.clear();
+            for (pugi::xml_node at = child; at && childUri.empty(); at = at.parent())
+                childUri = at.attribute(attribute.c_str()).value();
+        }
+        const std::wstring local = colon == std::wstring::npos ? name : name.substr(colon + 1);
+        if (local == localName && childUri == uri) return child.child_value();
+        if (const wchar_t* found = ElementInNamespace(child, localName, uri, defaultUri)) return found;
+    }
+    return nullptr;
+}
+
+std::wstring Trimmed(const wchar_t* text) {
+    std::wstring s = text ? text : L"";
+    const size_t begin = s.find_first_not_of(L" \t\r\n");
+    if (begin == std::wstring::npos) return L"";
+    return s.substr(begin, s.find_last_not_of(L" \t\r\n") - begin + 1);
+}
+
+constexpr wchar_t kDpiAware2005[] = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+constexpr wchar_t kDpiAwareness2016[] = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+
+// Tamsel draws its skin at the monitor's DPI: Windows 10 1703 and later read dpiAwareness
+// (first known value wins), older systems dpiAware ("true/pm": per-monitor on 8.1, system
+// aware before). Warvel has no window and declares nothing.
+TEST(ManifestTest, TamselDeclaresPerMonitorV2WithFallBacksWarvelNothing) {
+    for (const Program& program : kPrograms) {
+        const bool tamsel = std::wstring(program.name) == L"Tamsel";
+        SCOPED_TRACE(testing::PrintToString(std::wstring(program.name)));
+        ResourceModule module(BinPath(std::wstring(program.name) + L".exe"));
+        ASSERT_TRUE(module.get());
+        const std::string bytes = module.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
+        pugi::xml_document manifest;
+        ASSERT_TRUE(manifest.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8));
+        const pugi::xml_node assembly = manifest.document_element();
+        ASSERT_STREQ(assembly.name(), L"assembly");
+
+        const wchar_t* awareness = ElementInNamespace(assembly, L"dpiAwareness", kDpiAwareness2016);
+        const wchar_t* aware = ElementInNamespace(assembly, L"dpiAware", kDpiAware2005);
+        if (!tamsel) {
+            EXPECT_EQ(awareness, nullptr);
+            EXPECT_EQ(aware, nullptr);
+            continue;
+        }
+        ASSERT_NE(awareness, nullptr) << bytes;
+        ASSERT_NE(aware, nullptr) << bytes;
+        std::vector<std::wstring> values;
+        std::wstring list = awareness;
+        for (size_t begin = 0; begin <= list.size();) {
+            size_t comma = list.find(L',', begin);
+            if (comma == std::wstring::npos) comma = list.size();
+            values.push_back(Trimmed(list.substr(begin, comma - begin).c_str()));
+            begin = comma + 1;
+        }
+        EXPECT_EQ(values, (std::vector<std::wstring>{L"PerMonitorV2", L"PerMonitor"}));
+        EXPECT_EQ(Trimmed(aware), L"true/pm");
+    }
 }
 
 #pragma pack(push, 2)
