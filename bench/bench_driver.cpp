@@ -309,6 +309,12 @@ int CmdStartup(int runs, const std::wstring& floorCmd, const std::wstring& floor
     auto PrintResult = [&group](const char* key, double value) {
         ::PrintResult(((group.empty() ? "" : group + ".") + key).c_str(), value);
     };
+    // The screen the runs saw, for the table's labels.
+    HDC screen = GetDC(nullptr);
+    PrintResult("screen.width", GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    PrintResult("screen.height", GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    PrintResult("screen.dpi", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
     PrintResult("startup.runs", runs);
     PrintResult("startup.floor.ok", floor.visible.size());
     PrintResult("startup.subject.ok", subject.visible.size());

@@ -2,8 +2,9 @@
 // one text can do.
 //   bench_floor [TITLE [--dlls] [--gdiplus]]
 // TITLE defaults to "BenchFloor". The options add, before the window, what the kid desktop
-// brings along, to see what each costs: --dlls loads the system DLLs that Tamsel.exe and
-// DuiLib.dll import; --gdiplus also starts GDI+.
+// brings along, to see what each costs: --dlls loads the system DLLs that a plain start of
+// Tamsel.exe has loaded when its window shows (those Tamsel.exe and DuiLib.dll import;
+// crypt32.dll comes only with a publisher check); --gdiplus also starts GDI+.
 #include <windows.h>
 
 #include <cwchar>
@@ -30,8 +31,8 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void LoadKidDesktopDlls() {
-    for (const wchar_t* dll : {L"crypt32.dll", L"ole32.dll", L"shell32.dll", L"shlwapi.dll",
-                               L"comctl32.dll", L"gdi32.dll", L"gdiplus.dll", L"msimg32.dll"})
+    for (const wchar_t* dll : {L"ole32.dll", L"shell32.dll", L"shlwapi.dll", L"comctl32.dll", L"gdi32.dll",
+                               L"gdiplus.dll", L"msimg32.dll"})
         LoadLibraryW(dll);
 }
 
