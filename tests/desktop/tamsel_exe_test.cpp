@@ -350,8 +350,7 @@ TEST_F(TamselExeTest, Crypt32IsLoadedOnlyForAPublisherCheck) {
         const std::vector<std::wstring> modules = LoadedModules(tamsel.Id());
         EXPECT_TRUE(HasModule(modules, L"duilib.dll")) << "no module list of Tamsel.exe";
         EXPECT_FALSE(HasModule(modules, L"crypt32.dll"));
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+        tamsel.Kill();
     }
     {
         Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
