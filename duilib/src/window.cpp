@@ -2,6 +2,7 @@
 #include <windowsx.h>
 
 #include "control_impl.h"
+#include "image_cache.h"
 #include "paint_manager_state.h"
 #include "skin_builder.h"
 
@@ -467,6 +468,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         GetClientRect(m_hWnd, &rc);
         FillRect(reinterpret_cast<HDC>(wParam), &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         if (s->root) ControlImpl::Of(s->root)->Paint(reinterpret_cast<HDC>(wParam), rc);
+        EndImagePaint(s);
         break;
     }
     case WM_CTLCOLOREDIT:
