@@ -262,8 +262,17 @@ StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
         DWORD_PTR ignored;
         SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
         r.readyMs = MsSince(g_start);
+        // Settled once the peak stops growing (a first paint of a large screen may take
+        // longer than the half second that follows).
         Sleep(500);
         r.memory = ReadMemory(pi.hProcess, ImageNameOf(cmd));
+        for (int i = 0; i < 40; ++i) {
+            Sleep(250);
+            const Memory next = ReadMemory(pi.hProcess, ImageNameOf(cmd));
+            const bool settled = next.peakWsKb == r.memory.peakWsKb;
+            r.memory = next;
+            if (settled) break;
+        }
         r.ok = true;
         AskToEnd(hwnd);
     }
