@@ -13,9 +13,8 @@ namespace DuiLib {
     F(GdipCreateFromHDC) F(GdipDeleteGraphics) F(GdipSetSmoothingMode) F(GdipSetPixelOffsetMode)              \
     F(GdipSetInterpolationMode) F(GdipCreatePath) F(GdipDeletePath) F(GdipAddPathRectangle) F(GdipAddPathArc) \
     F(GdipClosePathFigure) F(GdipCreateSolidFill) F(GdipCreateLineBrushFromRectI) F(GdipDeleteBrush)          \
-    F(GdipFillPath) F(GdipCreatePen1) F(GdipDeletePen) F(GdipDrawPath) F(GdipCreateBitmapFromFile)            \
-    F(GdipDisposeImage) F(GdipGetImageWidth) F(GdipGetImageHeight) F(GdipCreateBitmapFromScan0)          \
-    F(GdipGetImageGraphicsContext) F(GdipDrawImageRectRect)
+    F(GdipFillPath) F(GdipCreatePen1) F(GdipDeletePen) F(GdipDrawPath) F(GdipCreateBitmapFromScan0)           \
+    F(GdipDisposeImage) F(GdipGetImageGraphicsContext) F(GdipDrawImageRectRect)
 
 struct GdiplusFunctions {
 #define DUILIB_GDIPLUS_POINTER(name) decltype(&Gdiplus::DllExports::name) name = nullptr;

@@ -1,19 +1,21 @@
-// Skin images, decoded by GDI+ and scaled per paint. No copy scaled to the screen is kept
-// (8 MB for a 1920x1080 background, four times as much on a 3840x2160 screen), nor the
-// decoded file (9 MB for the background) once a paint is over: a paint scales from the
-// decoded file only the part it draws. Small parts (the ticking countdown's label, a button
-// under the mouse) keep their scaled pixels, so that repainting them neither decodes nor
-// scales again.
+// Skin images, decoded by WIC and scaled by GDI+ per paint. No copy scaled to the screen is
+// kept (8 MB for a 1920x1080 background, four times as much on a 3840x2160 screen), nor the
+// decoded file (5 MB for the background) once a paint is over: a paint reads from the
+// decoded file only the rows of the part it draws and scales them. Small parts (the ticking
+// countdown's label, a button under the mouse) keep their scaled pixels, so that repainting
+// them neither decodes nor scales again.
 #include "image_cache.h"
 
 #include "gdiplus_library.h"
 #include "paint_manager_state.h"
 #include "render.h"
+#include "wic_library.h"
 
 #include <algorithm>
 #include <list>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace DuiLib {
 
@@ -26,7 +28,8 @@ struct ImageCache {
         RECT part{};  // the part of rc held, premultiplied, in dib
         HBITMAP dib = nullptr;
     };
-    std::map<std::wstring, GpBitmap*> decoded;  // until the paint is over
+    // Decoded files, premultiplied, until the paint is over.
+    std::map<std::wstring, IWICBitmapSource*> decoded;
     std::set<std::wstring> undecodable;         // never tried again
     std::list<Part> parts;                      // the most recently used first
     int partPixels = 0;
@@ -34,8 +37,9 @@ struct ImageCache {
 
 namespace {
 
-// A part this small keeps its scaled pixels, up to a total of 1 MB.
-constexpr int kKeptPartPixels = 128 * 1024;
+// A part this small (a label, a button; not a band of a whole-window paint) keeps its
+// scaled pixels, up to a total of 1 MB.
+constexpr int kKeptPartPixels = 96 * 1024;
 constexpr int kKeptPixels = 256 * 1024;
 
 int Pixels(const RECT& rc) { return (rc.right - rc.left) * (rc.bottom - rc.top); }
@@ -60,27 +64,47 @@ void BlendPart(HDC hdc, const ImageCache::Part& held, const RECT& part) {
     DeleteDC(mem);
 }
 
-GpBitmap* Decoded(const GdiplusFunctions& f, ImageCache& cache, const std::wstring& file) {
+IWICBitmapSource* Decode(const std::wstring& file) {
+    IWICImagingFactory* wic = LoadedWic();
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    bool ok = wic &&
+              SUCCEEDED(wic->CreateDecoderFromFilename(file.c_str(), nullptr, GENERIC_READ,
+                                                       WICDecodeMetadataCacheOnDemand, &decoder)) &&
+              SUCCEEDED(decoder->GetFrame(0, &frame)) && SUCCEEDED(wic->CreateFormatConverter(&converter)) &&
+              SUCCEEDED(converter->Initialize(frame, GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone,
+                                              nullptr, 0, WICBitmapPaletteTypeCustom));
+    // The converter holds the frame, and the frame its decoder.
+    if (frame) frame->Release();
+    if (decoder) decoder->Release();
+    if (!ok && converter) {
+        converter->Release();
+        converter = nullptr;
+    }
+    return converter;
+}
+
+IWICBitmapSource* Decoded(ImageCache& cache, const std::wstring& file) {
     auto it = cache.decoded.find(file);
     if (it != cache.decoded.end()) return it->second;
     if (cache.undecodable.count(file)) return nullptr;
-    GpBitmap* bitmap = nullptr;
-    if (f.GdipCreateBitmapFromFile(file.c_str(), &bitmap) != Ok || !bitmap) {
+    IWICBitmapSource* source = Decode(file);
+    if (!source) {
         cache.undecodable.insert(file);
         return nullptr;
     }
-    cache.decoded.emplace(file, bitmap);
-    return bitmap;
+    cache.decoded.emplace(file, source);
+    return source;
 }
 
 // The image drawn at rc, scaled, only inside `part`, into a premultiplied DIB of the
 // part's size. The part is scaled with a margin that covers the interpolation's reach,
 // so that it is sampled exactly as in a drawing of the whole image: neighbouring parts
 // (the bands of one paint) join without seams.
-HBITMAP ScalePart(const GdiplusFunctions& f, GpBitmap* source, const RECT& rc, const RECT& part) {
+HBITMAP ScalePart(const GdiplusFunctions& f, IWICBitmapSource* source, const RECT& rc, const RECT& part) {
     UINT sourceWidth = 0, sourceHeight = 0;
-    if (f.GdipGetImageWidth(source, &sourceWidth) != Ok || f.GdipGetImageHeight(source, &sourceHeight) != Ok ||
-        sourceWidth == 0 || sourceHeight == 0)
+    if (FAILED(source->GetSize(&sourceWidth, &sourceHeight)) || sourceWidth == 0 || sourceHeight == 0)
         return nullptr;
     const int width = part.right - part.left, height = part.bottom - part.top;
     void* bits = nullptr;
@@ -92,6 +116,26 @@ HBITMAP ScalePart(const GdiplusFunctions& f, GpBitmap* source, const RECT& rc, c
     RECT drawn = part;
     InflateRect(&drawn, margin, margin);
     IntersectRect(&drawn, &drawn, &rc);
+    // The rows and columns of the file that part needs, with two more on every side for the
+    // interpolation.
+    const double x0 = (drawn.left - rc.left) * scaleX, y0 = (drawn.top - rc.top) * scaleY;
+    const double x1 = (drawn.right - rc.left) * scaleX, y1 = (drawn.bottom - rc.top) * scaleY;
+    const int left = std::max(0, static_cast<int>(x0) - 2), top = std::max(0, static_cast<int>(y0) - 2);
+    const int right = std::min<int>(sourceWidth, static_cast<int>(x1) + 3);
+    const int bottom = std::min<int>(sourceHeight, static_cast<int>(y1) + 3);
+    if (right <= left || bottom <= top) {
+        DeleteObject(dib);
+        return nullptr;
+    }
+    const WICRect rows{left, top, right - left, bottom - top};
+    std::vector<BYTE> pixels(size_t(rows.Width) * 4 * rows.Height);
+    GpBitmap* strip = nullptr;
+    if (FAILED(source->CopyPixels(&rows, rows.Width * 4, UINT(pixels.size()), pixels.data())) ||
+        f.GdipCreateBitmapFromScan0(rows.Width, rows.Height, rows.Width * 4, PixelFormat32bppPARGB, pixels.data(),
+                                    &strip) != Ok) {
+        DeleteObject(dib);
+        return nullptr;
+    }
 
     GpBitmap* target = nullptr;
     GpGraphics* g = nullptr;
@@ -101,15 +145,14 @@ HBITMAP ScalePart(const GdiplusFunctions& f, GpBitmap* source, const RECT& rc, c
     if (ok) {
         f.GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic);
         f.GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-        ok = f.GdipDrawImageRectRect(g, source, REAL(drawn.left - part.left), REAL(drawn.top - part.top),
-                                     REAL(drawn.right - drawn.left), REAL(drawn.bottom - drawn.top),
-                                     REAL((drawn.left - rc.left) * scaleX), REAL((drawn.top - rc.top) * scaleY),
-                                     REAL((drawn.right - drawn.left) * scaleX),
-                                     REAL((drawn.bottom - drawn.top) * scaleY), UnitPixel, nullptr, nullptr,
+        ok = f.GdipDrawImageRectRect(g, strip, REAL(drawn.left - part.left), REAL(drawn.top - part.top),
+                                     REAL(drawn.right - drawn.left), REAL(drawn.bottom - drawn.top), REAL(x0 - left),
+                                     REAL(y0 - top), REAL(x1 - x0), REAL(y1 - y0), UnitPixel, nullptr, nullptr,
                                      nullptr) == Ok;
     }
     if (g) f.GdipDeleteGraphics(g);
     if (target) f.GdipDisposeImage(target);
+    f.GdipDisposeImage(strip);
     if (!ok) {
         DeleteObject(dib);
         return nullptr;
@@ -146,7 +189,7 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
     }
 
     const GdiplusFunctions* f = LoadedGdiplus();
-    GpBitmap* source = f ? Decoded(*f, cache, file) : nullptr;
+    IWICBitmapSource* source = f ? Decoded(cache, file) : nullptr;
     HBITMAP dib = source ? ScalePart(*f, source, rc, part) : nullptr;
     if (!dib) return;
     ImageCache::Part scaled{file, rc, part, dib};
@@ -165,9 +208,7 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
 
 void EndImagePaint(PaintManagerState* state) {
     if (!state->imageCache) return;
-    const GdiplusFunctions* f = LoadedGdiplus();
-    for (auto& decoded : state->imageCache->decoded)
-        if (f) f->GdipDisposeImage(decoded.second);
+    for (auto& decoded : state->imageCache->decoded) decoded.second->Release();
     state->imageCache->decoded.clear();
 }
 

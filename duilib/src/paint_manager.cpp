@@ -201,7 +201,7 @@ namespace {
 
 // Pixels of one band of a paint: 1 MB of back buffer whatever the screen, instead of one as
 // large as the update (a whole 3840x2160 screen is 32 MB).
-constexpr int kBandPixels = 256 * 1024;
+constexpr int kBandPixels = 128 * 1024;
 
 // The kept buffer when `width` fits into it; otherwise one as wide as the widest paint so
 // far, with as many rows as a band allows. Null when none can be made.

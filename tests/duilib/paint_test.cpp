@@ -131,7 +131,7 @@ protected:
 
 TEST_F(PaintTest, AWholeWindowPaintedInBandsShowsTheTreeDrawnInOnePiece) {
     // Taller than one band of the paint: the bands must join without seams.
-    ASSERT_GT(client.right * client.bottom, 256 * 1024);
+    ASSERT_GT(client.right * client.bottom, 2 * 128 * 1024);
     RepaintAll();
     const Pixels reference = InOnePiece(hwnd, client);
     const Pixels shown = Shown(hwnd, client);
