@@ -30,9 +30,8 @@ struct ImageCache {
     };
     // Decoded files, premultiplied, until the paint is over.
     std::map<std::wstring, IWICBitmapSource*> decoded;
-    std::set<std::wstring> undecodable;         // never tried again
-    std::list<Part> parts;                      // the most recently used first
-    int partPixels = 0;
+    std::set<std::wstring> undecodable;  // never tried again
+    std::list<Part> parts;               // the most recently used first
 };
 
 namespace {
@@ -45,10 +44,7 @@ constexpr int kKeptPixels = 256 * 1024;
 int Pixels(const RECT& rc) { return (rc.right - rc.left) * (rc.bottom - rc.top); }
 
 void DeleteParts(ImageCache& cache, std::list<ImageCache::Part>::iterator from) {
-    for (auto it = from; it != cache.parts.end(); ++it) {
-        cache.partPixels -= Pixels(it->part);
-        DeleteObject(it->dib);
-    }
+    for (auto it = from; it != cache.parts.end(); ++it) DeleteObject(it->dib);
     cache.parts.erase(from, cache.parts.end());
 }
 
@@ -199,7 +195,6 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
         return;
     }
     cache.parts.push_front(scaled);
-    cache.partPixels += Pixels(part);
     auto keep = cache.parts.begin();
     int kept = 0;
     while (keep != cache.parts.end() && kept + Pixels(keep->part) <= kKeptPixels) kept += Pixels((keep++)->part);

@@ -199,7 +199,7 @@ void PaintBuffer::Release() {
 
 namespace {
 
-// Pixels of one band of a paint: 1 MB of back buffer whatever the screen, instead of one as
+// Pixels of one band of a paint: 512 KB of back buffer whatever the screen, instead of one as
 // large as the update (a whole 3840x2160 screen is 32 MB).
 constexpr int kBandPixels = 128 * 1024;
 
