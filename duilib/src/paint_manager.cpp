@@ -67,7 +67,7 @@ void CPaintManagerUI::MessageLoop() {
         CWindowWnd* window = nullptr;
         if (msg.hwnd) {
             HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-            if (root) window = static_cast<CWindowWnd*>(GetPropW(root, kWindowProp));
+            if (root) window = WindowOf(root);
         }
         if (window && window->MessageLoopProcess(&msg)) continue;
         TranslateMessage(&msg);

@@ -56,5 +56,7 @@ bool HandleWindowKey(PaintManagerState* state, WPARAM key);
 
 // Window property that leads from an HWND to its CWindowWnd.
 inline constexpr wchar_t kWindowProp[] = L"DuiLib.Window";
+// The CWindowWnd of an HWND (null for other windows), remembering the last one asked for.
+CWindowWnd* WindowOf(HWND hwnd);
 
 }  // namespace DuiLib
