@@ -262,8 +262,17 @@ StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
         DWORD_PTR ignored;
         SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
         r.readyMs = MsSince(g_start);
+        // Settled once the peak stops growing (a first paint of a large screen may take
+        // longer than the half second that follows).
         Sleep(500);
         r.memory = ReadMemory(pi.hProcess, ImageNameOf(cmd));
+        for (int i = 0; i < 40; ++i) {
+            Sleep(250);
+            const Memory next = ReadMemory(pi.hProcess, ImageNameOf(cmd));
+            const bool settled = next.peakWsKb == r.memory.peakWsKb;
+            r.memory = next;
+            if (settled) break;
+        }
         r.ok = true;
         AskToEnd(hwnd);
     }
@@ -309,6 +318,12 @@ int CmdStartup(int runs, const std::wstring& floorCmd, const std::wstring& floor
     auto PrintResult = [&group](const char* key, double value) {
         ::PrintResult(((group.empty() ? "" : group + ".") + key).c_str(), value);
     };
+    // The screen the runs saw, for the table's labels.
+    HDC screen = GetDC(nullptr);
+    PrintResult("screen.width", GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    PrintResult("screen.height", GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    PrintResult("screen.dpi", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
     PrintResult("startup.runs", runs);
     PrintResult("startup.floor.ok", floor.visible.size());
     PrintResult("startup.subject.ok", subject.visible.size());

@@ -3,7 +3,9 @@
 //   bench_floor [TITLE [--dlls] [--gdiplus]]
 // TITLE defaults to "BenchFloor". The options add, before the window, what the kid desktop
 // brings along, to see what each costs: --dlls loads the system DLLs that Tamsel.exe and
-// DuiLib.dll import; --gdiplus also starts GDI+.
+// DuiLib.dll import, which a plain start has when its window shows (crypt32.dll, gdiplus.dll
+// and comctl32.dll come on first use: a publisher check, the first paint, the first
+// tooltip); --gdiplus also loads and starts GDI+, as the first paint does.
 #include <windows.h>
 
 #include <cwchar>
@@ -30,8 +32,7 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void LoadKidDesktopDlls() {
-    for (const wchar_t* dll : {L"crypt32.dll", L"ole32.dll", L"shell32.dll", L"shlwapi.dll",
-                               L"comctl32.dll", L"gdi32.dll", L"gdiplus.dll", L"msimg32.dll"})
+    for (const wchar_t* dll : {L"ole32.dll", L"shell32.dll", L"shlwapi.dll", L"gdi32.dll"})
         LoadLibraryW(dll);
 }
 

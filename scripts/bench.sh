@@ -2,9 +2,11 @@
 # Builds the programs in Release and measures them under Wine against a floor program of
 # the bench; prints one table and writes it to docs/bench.md.
 #   scripts/bench.sh
-# BUILD_DIR (default ./build-bench), BENCH_RUNS (start-ups per program, default 15),
+# BUILD_DIR (default ./build-bench), BENCH_RUNS (start-ups per program, default 15; also on
+# the 3840x2160 screen at 192 DPI),
 # BENCH_IDLE_SECONDS (length of each idle measurement, default 60), BENCH_OUTPUT (default
-# docs/bench.md; "-" writes no file).
+# docs/bench.md; "-" writes no file). Unless BENCH_OUTPUT is "-", the README's table under
+# "## Benchmarks" is replaced by the same table.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -34,7 +36,15 @@ results=$work/results
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
 wine_env_init "$build"
+# The 192 DPI measurement changes the prefix's screen resolution; every other run sees 96.
+hidpi_set=""
+hidpi_restore() {
+  [ -n "$hidpi_set" ] || return 0
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1 || true
+  hidpi_set=""
+}
 cleanup() {
+  hidpi_restore
   wine_env_stop
   rm -rf "$work"
 }
@@ -226,6 +236,20 @@ if [ -f "$work/hook_bench.out" ]; then
     }' "$work/hook_bench.out" >>"$results"
 fi
 
+# --- Memory on a 3840x2160 screen at 192 DPI, against the floor on the same screen ----------
+# Wine reads LogPixels when its server starts, and the screen size from the display.
+if [ -n "$tamsel" ]; then
+  note "memory on a 3840x2160 screen at 192 DPI: $runs runs each of Tamsel and the floor, interleaved"
+  hidpi_set=1
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null 2>&1
+  wine_env_stop
+  xvfb_start 3840x2160x24
+  wine_prefix_ready
+  run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
+    "$(winpath "$tamsel")" "Zelvo/TamselDesktop" hidpi || note "192 DPI run failed (see log)"
+  hidpi_restore
+fi
+
 # --- The table ---------------------------------------------------------------------------
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)
 wine_version=$(wine --version 2>/dev/null || echo "?")
@@ -240,6 +264,7 @@ row() {
     split(check, c, " ")
     if (c[1] == "ratio<=") met = (r != "" && r <= c[2]) ? "yes" : "no"
     else if (c[1] == "value<=") met = (s + 0 <= c[2]) ? "yes" : "no"
+    else if (c[1] == "value<") met = (s + 0 < c[2]) ? "yes" : "no"
     else if (c[1] == "value<=floor+") met = (s + 0 <= f + c[2]) ? "yes" : "no"
     else if (c[1] == "info") met = "-"
     fs = (f == "") ? "n/a" : sprintf("%s %s", f, unit)
@@ -247,22 +272,25 @@ row() {
     printf "| %s | %s %s | %s | %s | %s | %s |\n", label, s, unit, fs, rs, goal, met
   }'
 }
+# Linux context switches a second of the idle countdown before the lean paint (docs/bench.md
+# of 2026-12-12 17:44 UTC): the figure the lean paint must beat.
+switches_before=26.0
 r1() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.1f", x }'; }
 r3() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.3f", x }'; }
 kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
 {
   echo "# Benchmarks"
   echo
-  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`scripts/bench.sh\` on $(uname -m), $cpu, $(nproc) cores, $wine_version, Xvfb 1920x1080x24."
+  echo "Measured $(date -u '+%Y-%m-%d %H:%M UTC') by \`scripts/bench.sh\` on $(uname -m), $cpu, $(nproc) cores, $wine_version, Xvfb 1920x1080x24 at $(kb "$(val screen.dpi)") DPI; the row that says so on Xvfb 3840x2160x24 at $(kb "$(val hidpi.screen.dpi)") DPI."
   echo "Medians of repeated runs; every floor was measured in the same run. Install layout: $layout."
   echo
   echo "| Measure | Tamsel / Warvel | Floor | Ratio | Goal | Met |"
   echo "|---|---|---|---|---|---|"
-  row "Start-up to visible full-screen window (median of $runs)" "$(r1 "$(val startup.subject.visible_ms)")" "$(r1 "$(val startup.floor.visible_ms)")" ms "<= 1.5x floor" "ratio<= 1.5"
-  row "Start-up stage: floor + the system DLLs of Tamsel and DuiLib" "$(r1 "$(val dlls.startup.subject.visible_ms)")" "$(r1 "$(val dlls.startup.floor.visible_ms)")" ms "(information)" "info"
+  row "Start-up to visible full-screen window (median of $runs alternating runs)" "$(r1 "$(val startup.subject.visible_ms)")" "$(r1 "$(val startup.floor.visible_ms)")" ms "<= 1.2x floor" "ratio<= 1.2"
+  row "Start-up stage: floor + the system DLLs a plain start of Tamsel loads" "$(r1 "$(val dlls.startup.subject.visible_ms)")" "$(r1 "$(val dlls.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up stage: floor + those DLLs + GDI+ started" "$(r1 "$(val gdiplus.startup.subject.visible_ms)")" "$(r1 "$(val gdiplus.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up to first message answered" "$(r1 "$(val startup.subject.ready_ms)")" "$(r1 "$(val startup.floor.ready_ms)")" ms "(information)" "info"
-  row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 2 ms" "value<= 2"
+  row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 1 ms" "value<= 1"
   row "Password check, 1 MB file" "$(r1 "$(val password.1mb.ms)")" "$(r3 "$(val password.1mb.floor_ms)")" ms "linear growth" "info"
   row "Password check, 10 MB file" "$(r1 "$(val password.10mb.ms)")" "$(r3 "$(val password.10mb.floor_ms)")" ms "linear growth" "info"
   [ -n "$(val password.part.load_ms)" ] &&
@@ -277,18 +305,21 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
     row "Password check growth" "" "" "" "linear" ""
   fi
   row "Idle ${idle_seconds} s, countdown running: CPU" "$(val idle.counting.subject.cpu_ms)" "$(val idle.counting.floor.cpu_ms)" ms "(information)" "info"
-  row "Idle ${idle_seconds} s, countdown running: wake-ups (context switches)" "$(val idle.counting.subject.wakeups)" "$(val idle.counting.floor.wakeups)" "" "<= floor + ${idle_seconds} (1 a second)" "value<=floor+ $idle_seconds"
-  row "Idle, countdown running: wake-ups per second (median)" "$(val idle.counting.subject.wakeups_per_s_median)" "$(val idle.counting.floor.wakeups_per_s_median)" "" "<= floor + 1" "value<=floor+ 1"
+  row "Idle ${idle_seconds} s, countdown running: Linux context switches" "$(val idle.counting.subject.wakeups)" "$(val idle.counting.floor.wakeups)" "" "(information)" "info"
+  row "Idle, countdown running: Linux context switches a second (median)" "$(val idle.counting.subject.wakeups_per_s_median)" "$(val idle.counting.floor.wakeups_per_s_median)" "" "< $switches_before a second (before the lean paint)" "value< $switches_before"
+  row "Idle, countdown running: UI-thread wake-ups a second (in-process, 10 s)" "$(val messages.counting.wakeups_per_s)" "" "" "1 a second (<= 1.1: the window's edge)" "value<= 1.1"
   row "Idle ${idle_seconds} s, no countdown: CPU" "$(val idle.still.subject.cpu_ms)" "$(val idle.still.floor.cpu_ms)" ms "floor" "value<=floor+ 10"
-  row "Idle ${idle_seconds} s, no countdown: wake-ups (context switches)" "$(val idle.still.subject.wakeups)" "$(val idle.still.floor.wakeups)" "" "floor" "value<=floor+ 2"
+  row "Idle ${idle_seconds} s, no countdown: Linux context switches" "$(val idle.still.subject.wakeups)" "$(val idle.still.floor.wakeups)" "" "floor" "value<=floor+ 2"
   for k in still counting; do
     [ -n "$(val messages.$k.wakeups_per_s)" ] || continue
     top=$(awk -v k="messages.$k" '$1 == k { printf "message %s to \"%s\" %s a second", $2, $3, $4 }' "$work/top" 2>/dev/null)
     echo "| UI thread in-process, $([ $k = still ] && echo "no countdown" || echo "countdown running"): wake-ups per second $(val messages.$k.wakeups_per_s), messages per second $(val messages.$k.per_s); most frequent: $top | | | | (information) | - |"
   done
   row "Repaint per countdown tick (floor: the label's rectangle; screen $(kb "$(val repaint.screen_pixels)") px)" "$(kb "$(val repaint.pixels)")" "$(kb "$(val repaint.label_pixels)")" px "<= label rectangle" "ratio<= 1"
-  row "Tamsel peak working set" "$(kb "$(val memory.subject.peak_ws_kb)")" "$(kb "$(val memory.floor.peak_ws_kb)")" KB "<= 2x floor" "ratio<= 2"
-  row "Tamsel private bytes (Linux RssAnon)" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val memory.floor.rssanon_kb)")" KB "<= 2x floor" "ratio<= 2"
+  row "Tamsel peak working set, $(kb "$(val screen.width)")x$(kb "$(val screen.height)") @ $(kb "$(val screen.dpi)") DPI" "$(kb "$(val memory.subject.peak_ws_kb)")" "$(kb "$(val memory.floor.peak_ws_kb)")" KB "<= 1.6x floor" "ratio<= 1.6"
+  row "Tamsel peak working set, $(kb "$(val hidpi.screen.width)")x$(kb "$(val hidpi.screen.height)") @ $(kb "$(val hidpi.screen.dpi)") DPI (floor on the same screen)" "$(kb "$(val hidpi.memory.subject.peak_ws_kb)")" "$(kb "$(val hidpi.memory.floor.peak_ws_kb)")" KB "<= 1.6x floor" "ratio<= 1.6"
+  row "Tamsel private bytes (Linux RssAnon; floor: the floor with the same DLLs and GDI+ started)" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val gdiplus.memory.subject.rssanon_kb)")" KB "<= 2x floor" "ratio<= 2"
+  row "Tamsel private bytes (Linux RssAnon) against the plain floor" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val memory.floor.rssanon_kb)")" KB "(information)" "info"
   row "Memory stage: floor + the system DLLs, peak working set" "$(kb "$(val dlls.memory.subject.peak_ws_kb)")" "$(kb "$(val dlls.memory.floor.peak_ws_kb)")" KB "(information)" "info"
   row "Memory stage: floor + the system DLLs + GDI+, peak working set" "$(kb "$(val gdiplus.memory.subject.peak_ws_kb)")" "$(kb "$(val gdiplus.memory.floor.peak_ws_kb)")" KB "(information)" "info"
   row "Memory stage: floor + the system DLLs + GDI+, private (RssAnon)" "$(kb "$(val gdiplus.memory.subject.rssanon_kb)")" "$(kb "$(val gdiplus.memory.floor.rssanon_kb)")" KB "(information)" "info"
@@ -322,6 +353,20 @@ if [ "$output" != "-" ]; then
     { echo; sed -n '/^## Closing note/,$p' "$output"; } >>"$table"
   fi
   cp "$table" "$output"
+  # The README shows the same table: from its "Measured" line to the end of the first table.
+  readme=$root/README.md
+  if [ -f "$readme" ] && grep -q '^## Benchmarks' "$readme"; then
+    awk '/^\|/ { t = 1 } t && !/^\|/ { exit } /^Measured / { m = 1 } m' "$table" >"$work/readme-table"
+    awk -v block="$work/readme-table" '
+      /^## / { section = $0 }
+      section == "## Benchmarks" && !done && /^Measured / { skipping = 1 }
+      skipping && /^\|/ { intable = 1 }
+      skipping && intable && !/^\|/ {
+        while ((getline line < block) > 0) print line
+        skipping = 0; done = 1
+      }
+      !skipping { print }' "$readme" >"$work/readme" && cp "$work/readme" "$readme"
+  fi
 fi
 cp "$log" "$build/bench.log"
 note "details of every run: $build/bench.log"

@@ -4,9 +4,12 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "comctl32_library.h"
 #include "control_impl.h"
+#include "image_cache.h"
 #include "render.h"
 
 namespace DuiLib {
@@ -31,8 +34,7 @@ CPaintManagerUI::~CPaintManagerUI() {
     DetachRoot(this);
     for (auto& font : m_state->fonts)
         if (font.second) DeleteObject(font.second);
-    for (auto& image : m_state->images)
-        if (image.second) DeleteObject(image.second);
+    FreeImages(m_state);
     if (m_state->toolTip && IsWindow(m_state->toolTip)) DestroyWindow(m_state->toolTip);
     delete m_state;
 }
@@ -65,7 +67,7 @@ void CPaintManagerUI::MessageLoop() {
         CWindowWnd* window = nullptr;
         if (msg.hwnd) {
             HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-            if (root) window = static_cast<CWindowWnd*>(GetPropW(root, kWindowProp));
+            if (root) window = WindowOf(root);
         }
         if (window && window->MessageLoopProcess(&msg)) continue;
         TranslateMessage(&msg);
@@ -130,8 +132,11 @@ void MoveFocus(PaintManagerState* s, bool backwards) {
 void UpdateToolTip(PaintManagerState* s, CControlUI* control) {
     if (!s->hwnd) return;
     if (!s->toolTip) {
-        INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
-        InitCommonControlsEx(&icc);
+        // The tooltip window, and comctl32.dll with it, waits for the first text to show.
+        if (!control || ControlImpl::Of(control)->toolTip.empty() || !LoadCommonControls()) {
+            s->tipOwner = control;
+            return;
+        }
         // No owner: an owned topmost popup would drag a bottom-most desktop up over the
         // programs the child is using.
         s->toolTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
@@ -179,28 +184,74 @@ void DetachRoot(CPaintManagerUI* manager) {
     s->root = nullptr;
 }
 
+void PaintBuffer::Release() {
+    if (dc) {
+        SelectObject(dc, oldBitmap);
+        DeleteDC(dc);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    dc = nullptr;
+    bitmap = nullptr;
+    oldBitmap = nullptr;
+    width = rows = 0;
+}
+
+namespace {
+
+// Pixels of one band of a paint: 512 KB of back buffer whatever the screen, instead of one as
+// large as the update (a whole 3840x2160 screen is 32 MB).
+constexpr int kBandPixels = 128 * 1024;
+
+// The kept buffer when `width` fits into it; otherwise one as wide as the widest paint so
+// far, with as many rows as a band allows. Null when none can be made.
+PaintBuffer* BufferFor(PaintManagerState* s, HDC hdc, int width) {
+    PaintBuffer& b = s->paintBuffer;
+    if (b.dc && width <= b.width) return &b;
+    const int newWidth = std::max(width, b.width);
+    const int rows = std::max(1, kBandPixels / newWidth);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateTopDownDib(newWidth, rows, &bits);
+    HDC dc = bitmap ? CreateCompatibleDC(hdc) : nullptr;
+    if (!dc) {
+        if (bitmap) DeleteObject(bitmap);
+        return nullptr;
+    }
+    b.Release();
+    b.dc = dc;
+    b.bitmap = bitmap;
+    b.oldBitmap = SelectObject(dc, bitmap);
+    b.width = newWidth;
+    b.rows = rows;
+    return &b;
+}
+
+}  // namespace
+
 void PaintWindow(PaintManagerState* s) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(s->hwnd, &ps);
-    RECT rc = ps.rcPaint;
-    int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    if (width > 0 && height > 0) {
-        // Drawn off screen first so that a ticking countdown never flickers.
-        void* bits = nullptr;
-        HBITMAP buffer = CreateTopDownDib(width, height, &bits);
-        HDC mem = CreateCompatibleDC(hdc);
-        if (buffer && mem) {
-            HGDIOBJ old = SelectObject(mem, buffer);
-            SetViewportOrgEx(mem, -rc.left, -rc.top, nullptr);
-            HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-            FillRect(mem, &rc, white);
-            if (s->root) ControlImpl::Of(s->root)->Paint(mem, rc);
-            SetViewportOrgEx(mem, 0, 0, nullptr);
-            BitBlt(hdc, rc.left, rc.top, width, height, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
+    const RECT rc = ps.rcPaint;
+    const int width = rc.right - rc.left;
+    // Drawn off screen first, band by band, so that a ticking countdown never flickers.
+    PaintBuffer* buffer = width > 0 && rc.bottom > rc.top ? BufferFor(s, hdc, width) : nullptr;
+    if (buffer) {
+        HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        for (int top = rc.top; top < rc.bottom; top += buffer->rows) {
+            const RECT band{rc.left, top, rc.right, std::min<LONG>(rc.bottom, top + buffer->rows)};
+            const int rows = band.bottom - band.top;
+            // Clipped to the band: the kept buffer may be larger, and GDI+ computes fills and
+            // images only inside the clip.
+            HRGN clip = CreateRectRgn(0, 0, width, rows);
+            SelectClipRgn(buffer->dc, clip);
+            DeleteObject(clip);
+            SetViewportOrgEx(buffer->dc, -band.left, -band.top, nullptr);
+            FillRect(buffer->dc, &band, white);
+            if (s->root) ControlImpl::Of(s->root)->Paint(buffer->dc, band);
+            SetViewportOrgEx(buffer->dc, 0, 0, nullptr);
+            BitBlt(hdc, band.left, band.top, width, rows, buffer->dc, 0, 0, SRCCOPY);
         }
-        if (mem) DeleteDC(mem);
-        if (buffer) DeleteObject(buffer);
+        SelectClipRgn(buffer->dc, nullptr);
+        EndImagePaint(s);
     }
     EndPaint(s->hwnd, &ps);
 }

@@ -9,6 +9,21 @@
 
 namespace DuiLib {
 
+struct ImageCache;
+
+// The paint's back buffer: a band of the window, kept from one paint to the next.
+struct PaintBuffer {
+    PaintBuffer() = default;
+    ~PaintBuffer() { Release(); }
+    PaintBuffer(const PaintBuffer&) = delete;
+    PaintBuffer& operator=(const PaintBuffer&) = delete;
+    void Release();
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+    int width = 0, rows = 0;
+};
+
 struct PaintManagerState {
     static PaintManagerState* Of(const CPaintManagerUI* manager) { return manager ? manager->m_state : nullptr; }
 
@@ -24,7 +39,8 @@ struct PaintManagerState {
     HWND toolTip = nullptr;
     bool trackingLeave = false;
     std::map<std::wstring, HFONT> fonts;
-    std::map<std::wstring, HBITMAP> images;  // by file and size; null when it did not load
+    ImageCache* imageCache = nullptr;  // image_cache.cpp; freed by FreeImages
+    PaintBuffer paintBuffer;
 };
 
 void SendNotify(CControlUI* sender, int type);
@@ -51,5 +67,7 @@ void ScaleToolTip(PaintManagerState* state);
 
 // Window property that leads from an HWND to its CWindowWnd.
 inline constexpr wchar_t kWindowProp[] = L"DuiLib.Window";
+// The CWindowWnd of an HWND (null for other windows), remembering the last one asked for.
+CWindowWnd* WindowOf(HWND hwnd);
 
 }  // namespace DuiLib

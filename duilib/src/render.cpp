@@ -1,38 +1,16 @@
-// Drawing primitives: anti-aliased rounded fills and outlines (GDI+), PNG images (GDI+,
-// cached scaled and premultiplied for AlphaBlend), and text (GDI).
+// Drawing primitives: anti-aliased rounded fills and outlines (GDI+, with plain GDI when
+// GDI+ cannot be loaded), and text (GDI). Skin images: image_cache.cpp.
 #include "render.h"
 
 #include "control_impl.h"
+#include "gdiplus_library.h"
 #include "paint_manager_state.h"
-
-#include <objidl.h>
-#include <gdiplus.h>
 
 #include <algorithm>
 
 namespace DuiLib {
 
 using namespace Gdiplus;
-using namespace Gdiplus::DllExports;
-
-void EnsureGdiplus() {
-    static bool started = false;
-    if (started) return;
-    GdiplusStartupInput input;
-    input.GdiplusVersion = 1;
-    input.DebugEventCallback = nullptr;
-    // The programs have one thread: GDI+ hooks into our message loop instead of starting its own.
-    input.SuppressBackgroundThread = TRUE;
-    input.SuppressExternalCodecs = FALSE;
-    ULONG_PTR token = 0;
-    GdiplusStartupOutput output{};
-    // Kept for the life of the process: the library draws until the program ends.
-    started = GdiplusStartup(&token, &input, &output) == Ok;
-    if (started && output.NotificationHook) {
-        ULONG_PTR hookToken = 0;
-        output.NotificationHook(&hookToken);
-    }
-}
 
 COLORREF ToColorRef(DWORD argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
@@ -40,38 +18,66 @@ COLORREF ToColorRef(DWORD argb) {
 
 namespace {
 
+// A GDI+ graphics on a DC; `g` stays null without GDI+.
 struct GraphicsOnDc {
-    explicit GraphicsOnDc(HDC hdc) {
-        EnsureGdiplus();
-        if (GdipCreateFromHDC(hdc, &g) != Ok) g = nullptr;
+    explicit GraphicsOnDc(HDC hdc) : f(LoadedGdiplus()) {
+        if (!f || f->GdipCreateFromHDC(hdc, &g) != Ok) g = nullptr;
         if (g) {
-            GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
-            GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+            f->GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+            f->GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
         }
     }
     ~GraphicsOnDc() {
-        if (g) GdipDeleteGraphics(g);
+        if (g) f->GdipDeleteGraphics(g);
     }
+    GraphicsOnDc(const GraphicsOnDc&) = delete;
+    GraphicsOnDc& operator=(const GraphicsOnDc&) = delete;
+    const GdiplusFunctions* f;
     GpGraphics* g = nullptr;
 };
 
-GpPath* ShapePath(const RECT& rc, int round, float inset) {
+GpPath* ShapePath(const GdiplusFunctions& f, const RECT& rc, int round, float inset) {
     GpPath* path = nullptr;
-    if (GdipCreatePath(FillModeAlternate, &path) != Ok) return nullptr;
+    if (f.GdipCreatePath(FillModeAlternate, &path) != Ok) return nullptr;
     float x = rc.left + inset, y = rc.top + inset;
     float w = rc.right - rc.left - 2 * inset, h = rc.bottom - rc.top - 2 * inset;
     float r = std::min<float>(static_cast<float>(round), std::min(w, h) / 2);
     if (r <= 0.5f) {
-        GdipAddPathRectangle(path, x, y, w, h);
+        f.GdipAddPathRectangle(path, x, y, w, h);
     } else {
         float dia = 2 * r;
-        GdipAddPathArc(path, x, y, dia, dia, 180, 90);
-        GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
-        GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
-        GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
-        GdipClosePathFigure(path);
+        f.GdipAddPathArc(path, x, y, dia, dia, 180, 90);
+        f.GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
+        f.GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
+        f.GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
+        f.GdipClosePathFigure(path);
     }
     return path;
+}
+
+// Without GDI+: the shape in plain GDI, unsmoothed; a gradient is drawn in its top colour and
+// a translucent fill is left out.
+void FillShapeWithGdi(HDC hdc, const RECT& rc, DWORD color, int round) {
+    if ((color >> 24) != 0xFF) return;
+    HBRUSH brush = CreateSolidBrush(ToColorRef(color));
+    HGDIOBJ oldBrush = SelectObject(hdc, brush);
+    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+    // The null pen leaves out the right and bottom edge: one pixel more covers the shape.
+    RoundRect(hdc, rc.left, rc.top, rc.right + 1, rc.bottom + 1, 2 * round, 2 * round);
+    SelectObject(hdc, oldPen);
+    SelectObject(hdc, oldBrush);
+    DeleteObject(brush);
+}
+
+void StrokeShapeWithGdi(HDC hdc, const RECT& rc, DWORD color, int width, int round) {
+    if ((color >> 24) == 0) return;
+    HPEN pen = CreatePen(PS_INSIDEFRAME, width, ToColorRef(color));
+    HGDIOBJ oldPen = SelectObject(hdc, pen);
+    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
+    RoundRect(hdc, rc.left, rc.top, rc.right, rc.bottom, 2 * round, 2 * round);
+    SelectObject(hdc, oldBrush);
+    SelectObject(hdc, oldPen);
+    DeleteObject(pen);
 }
 
 }  // namespace
@@ -86,41 +92,43 @@ void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round) {
         return;
     }
     GraphicsOnDc gr(hdc);
-    if (!gr.g) return;
-    GpPath* path = ShapePath(rc, round, 0);
+    if (!gr.g) return FillShapeWithGdi(hdc, rc, top, round);
+    const GdiplusFunctions& f = *gr.f;
+    GpPath* path = ShapePath(f, rc, round, 0);
     if (!path) return;
     GpBrush* brush = nullptr;
     if (top == bottom) {
         GpSolidFill* solid = nullptr;
-        GdipCreateSolidFill(top, &solid);
+        f.GdipCreateSolidFill(top, &solid);
         brush = solid;
     } else {
         GpLineGradient* gradient = nullptr;
         // One pixel larger than the shape: GDI+ wraps the gradient at its exact edges.
         GpRect area(rc.left, rc.top - 1, rc.right - rc.left, rc.bottom - rc.top + 2);
-        GdipCreateLineBrushFromRectI(&area, top, bottom, LinearGradientModeVertical, WrapModeTileFlipXY,
-                                     &gradient);
+        f.GdipCreateLineBrushFromRectI(&area, top, bottom, LinearGradientModeVertical, WrapModeTileFlipXY,
+                                       &gradient);
         brush = gradient;
     }
     if (brush) {
-        GdipFillPath(gr.g, brush, path);
-        GdipDeleteBrush(brush);
+        f.GdipFillPath(gr.g, brush, path);
+        f.GdipDeleteBrush(brush);
     }
-    GdipDeletePath(path);
+    f.GdipDeletePath(path);
 }
 
 void StrokeShape(HDC hdc, const RECT& rc, DWORD color, int width, int round) {
     if (rc.right <= rc.left || rc.bottom <= rc.top || width <= 0) return;
     GraphicsOnDc gr(hdc);
-    if (!gr.g) return;
-    GpPath* path = ShapePath(rc, round, width / 2.0f);
+    if (!gr.g) return StrokeShapeWithGdi(hdc, rc, color, width, round);
+    const GdiplusFunctions& f = *gr.f;
+    GpPath* path = ShapePath(f, rc, round, width / 2.0f);
     if (!path) return;
     GpPen* pen = nullptr;
-    if (GdipCreatePen1(color, static_cast<REAL>(width), UnitPixel, &pen) == Ok) {
-        GdipDrawPath(gr.g, pen, path);
-        GdipDeletePen(pen);
+    if (f.GdipCreatePen1(color, static_cast<REAL>(width), UnitPixel, &pen) == Ok) {
+        f.GdipDrawPath(gr.g, pen, path);
+        f.GdipDeletePen(pen);
     }
-    GdipDeletePath(path);
+    f.GdipDeletePath(path);
 }
 
 HBITMAP CreateTopDownDib(int width, int height, void** bits) {
@@ -132,76 +140,6 @@ HBITMAP CreateTopDownDib(int width, int height, void** bits) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
-namespace {
-
-// Loads a PNG scaled to width x height into a premultiplied 32-bit DIB.
-HBITMAP LoadScaledImage(const std::wstring& file, int width, int height) {
-    EnsureGdiplus();
-    GpBitmap* source = nullptr;
-    if (GdipCreateBitmapFromFile(file.c_str(), &source) != Ok || !source) return nullptr;
-    void* bits = nullptr;
-    HBITMAP dib = CreateTopDownDib(width, height, &bits);
-    if (!dib) {
-        GdipDisposeImage(source);
-        return nullptr;
-    }
-    GpBitmap* target = nullptr;
-    GpGraphics* g = nullptr;
-    bool ok = GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
-                                        static_cast<BYTE*>(bits), &target) == Ok &&
-              GdipGetImageGraphicsContext(target, &g) == Ok;
-    if (ok) {
-        GdipSetInterpolationMode(g, InterpolationModeHighQualityBicubic);
-        GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-        ok = GdipDrawImageRectI(g, source, 0, 0, width, height) == Ok;
-    }
-    if (g) GdipDeleteGraphics(g);
-    if (target) GdipDisposeImage(target);
-    GdipDisposeImage(source);
-    if (!ok) {
-        DeleteObject(dib);
-        return nullptr;
-    }
-    GdiFlush();
-    return dib;
-}
-
-}  // namespace
-
-void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, const RECT& rc) {
-    int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    if (width <= 0 || height <= 0) return;
-    std::wstring file = path;
-    if (file.size() < 2 || file[1] != L':') {
-        std::wstring base = CPaintManagerUI::GetResourcePath().GetData();
-        if (!base.empty() && base.back() != L'\\') base += L'\\';
-        for (wchar_t& ch : file)
-            if (ch == L'/') ch = L'\\';
-        file = base + file;
-    }
-    if (IsVectorPicture(file)) {
-        DrawVectorPicture(hdc, file, rc);
-        return;
-    }
-    std::wstring key = file + L"|" + std::to_wstring(width) + L"x" + std::to_wstring(height);
-    auto it = state->images.find(key);
-    if (it == state->images.end()) {
-        // Null is cached too: no retry per paint.
-        it = state->images.emplace(key, LoadScaledImage(file, width, height)).first;
-    }
-    if (!it->second) return;
-    // Only the part being painted: a ticking label must not blend a whole-screen picture.
-    RECT box{}, part{};
-    if (GetClipBox(hdc, &box) == ERROR || !IntersectRect(&part, &box, &rc)) part = rc;
-    HDC mem = CreateCompatibleDC(hdc);
-    HGDIOBJ old = SelectObject(mem, it->second);
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(hdc, part.left, part.top, part.right - part.left, part.bottom - part.top, mem, part.left - rc.left,
-               part.top - rc.top, part.right - part.left, part.bottom - part.top, blend);
-    SelectObject(mem, old);
-    DeleteDC(mem);
 }
 
 HFONT GetFont(PaintManagerState* state, const std::wstring& face, int size, bool bold) {

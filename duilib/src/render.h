@@ -10,13 +10,13 @@ namespace DuiLib {
 class ControlImpl;
 struct PaintManagerState;
 
-void EnsureGdiplus();
 COLORREF ToColorRef(DWORD argb);
 HFONT GetFont(PaintManagerState* state, const std::wstring& face, int size, bool bold);
 // A 32-bit DIB section with the first row at the top.
 HBITMAP CreateTopDownDib(int width, int height, void** bits);
 void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round);
 void StrokeShape(HDC hdc, const RECT& rc, DWORD color, int width, int round);
+// A skin image scaled to rc, drawn only inside the DC's clip (image_cache.cpp).
 void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, const RECT& rc);
 void DrawControlText(HDC hdc, PaintManagerState* state, const ControlImpl& control, const RECT& rc,
                      const std::wstring& text, DWORD color);

@@ -5,6 +5,7 @@
 // group's anchor move with the stretch, while the circle and the group's content scale by
 // the smaller of the two factors.
 #include "control_impl.h"
+#include "gdiplus_library.h"
 #include "render.h"
 
 #include <objidl.h>
@@ -23,9 +24,11 @@
 namespace DuiLib {
 
 using namespace Gdiplus;
-using namespace Gdiplus::DllExports;
 
 namespace {
+
+// DrawVectorPicture loads GDI+ before anything below draws.
+const GdiplusFunctions& Gp() { return *LoadedGdiplus(); }
 
 constexpr int kMaxGroupDepth = 16;
 // Edges are smoothed by drawing at `factor` times the size and averaging (GDI+ of some
@@ -142,7 +145,7 @@ struct Mapping {
 
 GpPath* NewPath() {
     GpPath* path = nullptr;
-    return GdipCreatePath(FillModeWinding, &path) == Ok ? path : nullptr;
+    return Gp().GdipCreatePath(FillModeWinding, &path) == Ok ? path : nullptr;
 }
 
 // The crescent left of circle (cx, cy, r) when the circle (cx + dx, cy + dy, cutr) is cut
@@ -150,13 +153,13 @@ GpPath* NewPath() {
 void AddCrescent(GpPath* path, float cx, float cy, float r, float dx, float dy, float cutr) {
     const float d = std::sqrt(dx * dx + dy * dy);
     if (d <= 0 || d >= r + cutr || d + r <= cutr || d + cutr <= r) {
-        if (d + r > cutr) GdipAddPathEllipse(path, cx - r, cy - r, 2 * r, 2 * r);
+        if (d + r > cutr) Gp().GdipAddPathEllipse(path, cx - r, cy - r, 2 * r, 2 * r);
         return;
     }
     const double kDeg = 180.0 / 3.14159265358979;
     const double phi = std::atan2(dy, dx) * kDeg;
     const double alpha = std::acos(std::clamp((r * r - cutr * cutr + d * d) / (2.0 * d * r), -1.0, 1.0)) * kDeg;
-    GdipAddPathArc(path, cx - r, cy - r, 2 * r, 2 * r, static_cast<REAL>(phi + alpha),
+    Gp().GdipAddPathArc(path, cx - r, cy - r, 2 * r, 2 * r, static_cast<REAL>(phi + alpha),
                    static_cast<REAL>(360.0 - 2 * alpha));
     // Back along the cut from where the arc ended (phi - alpha) to where it began.
     const double end = (phi - alpha) / kDeg, begin = (phi + alpha) / kDeg;
@@ -171,9 +174,9 @@ void AddCrescent(GpPath* path, float cx, float cy, float r, float dx, float dy, 
         return diff > 180 ? 360 - diff : diff;
     };
     if (distance(from + sweep / 2, towards) > distance(from + (sweep - 360) / 2, towards)) sweep -= 360;
-    GdipAddPathArc(path, cx + dx - cutr, cy + dy - cutr, 2 * cutr, 2 * cutr, static_cast<REAL>(from),
+    Gp().GdipAddPathArc(path, cx + dx - cutr, cy + dy - cutr, 2 * cutr, 2 * cutr, static_cast<REAL>(from),
                    static_cast<REAL>(sweep));
-    GdipClosePathFigure(path);
+    Gp().GdipClosePathFigure(path);
 }
 
 // "M x,y L x,y C x1,y1 x2,y2 x,y Z", absolute coordinates.
@@ -196,25 +199,25 @@ void AddPathData(GpPath* path, const std::wstring& data, const Mapping& m) {
         if (std::wcschr(L"MLCZmlcz", *p)) {
             op = static_cast<wchar_t>(towupper(*p++));
             if (op == L'Z') {
-                GdipClosePathFigure(path);
+                Gp().GdipClosePathFigure(path);
                 continue;
             }
         }
         float v[6];
         if (op == L'M') {
             if (!number(v[0]) || !number(v[1])) break;
-            GdipStartPathFigure(path);
+            Gp().GdipStartPathFigure(path);
             cx = v[0], cy = v[1];
             op = L'L';
         } else if (op == L'L') {
             if (!number(v[0]) || !number(v[1])) break;
-            GdipAddPathLine(path, m.X(cx), m.Y(cy), m.X(v[0]), m.Y(v[1]));
+            Gp().GdipAddPathLine(path, m.X(cx), m.Y(cy), m.X(v[0]), m.Y(v[1]));
             cx = v[0], cy = v[1];
         } else if (op == L'C') {
             bool ok = true;
             for (float& n : v) ok = ok && number(n);
             if (!ok) break;
-            GdipAddPathBezier(path, m.X(cx), m.Y(cy), m.X(v[0]), m.Y(v[1]), m.X(v[2]), m.Y(v[3]), m.X(v[4]),
+            Gp().GdipAddPathBezier(path, m.X(cx), m.Y(cy), m.X(v[0]), m.Y(v[1]), m.X(v[2]), m.Y(v[3]), m.X(v[4]),
                               m.Y(v[5]));
             cx = v[4], cy = v[5];
         } else {
@@ -233,21 +236,21 @@ GpPath* ShapeOutline(const Shape& s, const Mapping& m) {
         float w = s.Num(L"width") * m.kx, h = s.Num(L"height") * m.ky;
         float r = std::min({s.Num(L"r") * m.kr, w / 2, h / 2});
         if (r <= 0.5f) {
-            GdipAddPathRectangle(path, x, y, w, h);
+            Gp().GdipAddPathRectangle(path, x, y, w, h);
         } else {
             float dia = 2 * r;
-            GdipAddPathArc(path, x, y, dia, dia, 180, 90);
-            GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
-            GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
-            GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
-            GdipClosePathFigure(path);
+            Gp().GdipAddPathArc(path, x, y, dia, dia, 180, 90);
+            Gp().GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
+            Gp().GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
+            Gp().GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
+            Gp().GdipClosePathFigure(path);
         }
     } else if (k == L"Circle") {
         float r = s.Num(L"r") * m.kr;
-        GdipAddPathEllipse(path, m.X(s.Num(L"cx")) - r, m.Y(s.Num(L"cy")) - r, 2 * r, 2 * r);
+        Gp().GdipAddPathEllipse(path, m.X(s.Num(L"cx")) - r, m.Y(s.Num(L"cy")) - r, 2 * r, 2 * r);
     } else if (k == L"Ellipse") {
         float rx = s.Num(L"rx") * m.kx, ry = s.Num(L"ry") * m.ky;
-        GdipAddPathEllipse(path, m.X(s.Num(L"cx")) - rx, m.Y(s.Num(L"cy")) - ry, 2 * rx, 2 * ry);
+        Gp().GdipAddPathEllipse(path, m.X(s.Num(L"cx")) - rx, m.Y(s.Num(L"cy")) - ry, 2 * rx, 2 * ry);
     } else if (k == L"Crescent") {
         AddCrescent(path, m.X(s.Num(L"cx")), m.Y(s.Num(L"cy")), s.Num(L"r") * m.kr, s.Num(L"cut", 0) * m.kr,
                     s.Num(L"cut", 1) * m.kr, s.Num(L"cut", 2) * m.kr);
@@ -258,13 +261,13 @@ GpPath* ShapeOutline(const Shape& s, const Mapping& m) {
             for (size_t i = 0; i + 1 < it->second.size(); i += 2)
                 points.push_back(GpPointF{m.X(it->second[i]), m.Y(it->second[i + 1])});
         if (points.size() >= 2) {
-            if (k == L"Polygon") GdipAddPathPolygon(path, points.data(), static_cast<INT>(points.size()));
-            else GdipAddPathLine2(path, points.data(), static_cast<INT>(points.size()));
+            if (k == L"Polygon") Gp().GdipAddPathPolygon(path, points.data(), static_cast<INT>(points.size()));
+            else Gp().GdipAddPathLine2(path, points.data(), static_cast<INT>(points.size()));
         }
     } else if (k == L"Path") {
         AddPathData(path, s.pathData, m);
     } else {
-        GdipDeletePath(path);
+        Gp().GdipDeletePath(path);
         return nullptr;
     }
     return path;
@@ -272,8 +275,8 @@ GpPath* ShapeOutline(const Shape& s, const Mapping& m) {
 
 void FillWith(GpGraphics* g, GpPath* path, GpBrush* brush) {
     if (brush) {
-        GdipFillPath(g, brush, path);
-        GdipDeleteBrush(brush);
+        Gp().GdipFillPath(g, brush, path);
+        Gp().GdipDeleteBrush(brush);
     }
 }
 
@@ -290,38 +293,38 @@ void DrawShape(GpGraphics* g, const Shape& s, const Mapping& m, int depth) {
     if (s.glow) {
         // Light that fades from the colour in the middle to nothing at the edge.
         GpPathGradient* brush = nullptr;
-        if (GdipCreatePathGradientFromPath(path, &brush) == Ok) {
+        if (Gp().GdipCreatePathGradientFromPath(path, &brush) == Ok) {
             ARGB edge = s.glow & 0x00FFFFFF;
             INT count = 1;
-            GdipSetPathGradientCenterColor(brush, s.glow);
-            GdipSetPathGradientSurroundColorsWithCount(brush, &edge, &count);
+            Gp().GdipSetPathGradientCenterColor(brush, s.glow);
+            Gp().GdipSetPathGradientSurroundColorsWithCount(brush, &edge, &count);
             FillWith(g, path, brush);
         }
     }
     if (s.fill && s.fill2 && s.fill2 != s.fill) {
         GpRectF bounds{};
-        GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr);
+        Gp().GdipGetPathWorldBounds(path, &bounds, nullptr, nullptr);
         // One pixel larger: GDI+ wraps a gradient at its exact edges.
         GpRectF area{bounds.X, bounds.Y - 1, std::max(bounds.Width, 1.0f), bounds.Height + 2};
         GpLineGradient* brush = nullptr;
-        if (GdipCreateLineBrushFromRect(&area, s.fill, s.fill2, LinearGradientModeVertical, WrapModeTileFlipXY,
+        if (Gp().GdipCreateLineBrushFromRect(&area, s.fill, s.fill2, LinearGradientModeVertical, WrapModeTileFlipXY,
                                         &brush) == Ok)
             FillWith(g, path, brush);
     } else if (s.fill) {
         GpSolidFill* brush = nullptr;
-        if (GdipCreateSolidFill(s.fill, &brush) == Ok) FillWith(g, path, brush);
+        if (Gp().GdipCreateSolidFill(s.fill, &brush) == Ok) FillWith(g, path, brush);
     }
     if (s.stroke && s.strokeWidth > 0) {
         GpPen* pen = nullptr;
-        if (GdipCreatePen1(s.stroke, s.strokeWidth * m.kr, UnitPixel, &pen) == Ok) {
-            GdipSetPenLineJoin(pen, LineJoinRound);
-            GdipSetPenStartCap(pen, LineCapRound);
-            GdipSetPenEndCap(pen, LineCapRound);
-            GdipDrawPath(g, pen, path);
-            GdipDeletePen(pen);
+        if (Gp().GdipCreatePen1(s.stroke, s.strokeWidth * m.kr, UnitPixel, &pen) == Ok) {
+            Gp().GdipSetPenLineJoin(pen, LineJoinRound);
+            Gp().GdipSetPenStartCap(pen, LineCapRound);
+            Gp().GdipSetPenEndCap(pen, LineCapRound);
+            Gp().GdipDrawPath(g, pen, path);
+            Gp().GdipDeletePen(pen);
         }
     }
-    GdipDeletePath(path);
+    Gp().GdipDeletePath(path);
 }
 
 // Where a shape may paint, in device pixels (with its line and a pixel of smoothing).
@@ -340,12 +343,12 @@ RECT ShapeBounds(const Shape& s, const Mapping& m, int depth) {
     GpPath* path = ShapeOutline(s, m);
     if (!path) return all;
     GpRectF b{};
-    if (GdipGetPathWorldBounds(path, &b, nullptr, nullptr) == Ok) {
+    if (Gp().GdipGetPathWorldBounds(path, &b, nullptr, nullptr) == Ok) {
         const float margin = (s.stroke ? s.strokeWidth * m.kr / 2 : 0) + 2;
         all = RECT{static_cast<LONG>(std::floor(b.X - margin)), static_cast<LONG>(std::floor(b.Y - margin)),
                    static_cast<LONG>(std::ceil(b.X + b.Width + margin)), static_cast<LONG>(std::ceil(b.Y + b.Height + margin))};
     }
-    GdipDeletePath(path);
+    Gp().GdipDeletePath(path);
     return all;
 }
 
@@ -367,7 +370,7 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
     // picture, and a band's buffer stays small on a large screen.
     RECT box{}, part{};
     if (GetClipBox(hdc, &box) == ERROR || !IntersectRect(&part, &box, &rc)) part = rc;
-    EnsureGdiplus();
+    if (!LoadedGdiplus()) return;  // no GDI+: the picture is left out, like an image
     const float kx = width / picture->width, ky = height / picture->height;
     const int partWidth = part.right - part.left;
     const int factor = width * height <= kSmallPicturePixels ? 3 : 2;
@@ -381,12 +384,12 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
     GpBitmap* target = nullptr;
     GpGraphics* g = nullptr;
     if (superDib && bandDib && bandDc &&
-        GdipCreateBitmapFromScan0(superWidth, superRows, superWidth * 4, PixelFormat32bppPARGB,
+        Gp().GdipCreateBitmapFromScan0(superWidth, superRows, superWidth * 4, PixelFormat32bppPARGB,
                                   static_cast<BYTE*>(superBits), &target) == Ok &&
-        GdipGetImageGraphicsContext(target, &g) == Ok) {
+        Gp().GdipGetImageGraphicsContext(target, &g) == Ok) {
         HGDIOBJ old = SelectObject(bandDc, bandDib);
-        GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
-        GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
+        Gp().GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
+        Gp().GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
         const Mapping whole{static_cast<float>(rc.left), static_cast<float>(rc.top), kx, ky, std::min(kx, ky)};
         std::vector<RECT> bounds;
         for (const Shape& shape : picture->shapes) bounds.push_back(ShapeBounds(shape, whole, 0));
@@ -403,15 +406,15 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
             const Mapping m{(rc.left - part.left) * static_cast<float>(factor), (rc.top - top) * static_cast<float>(factor),
                             kx * factor, ky * factor, std::min(kx, ky) * factor};
             for (const Shape* shape : inBand) DrawShape(g, *shape, m, 0);
-            GdipFlush(g, FlushIntentionSync);
+            Gp().GdipFlush(g, FlushIntentionSync);
             Downsample(static_cast<const DWORD*>(superBits), superWidth, static_cast<DWORD*>(bandBits), partWidth, rows, factor);
             BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            AlphaBlend(hdc, part.left, top, partWidth, rows, bandDc, 0, 0, partWidth, rows, blend);
+            GdiAlphaBlend(hdc, part.left, top, partWidth, rows, bandDc, 0, 0, partWidth, rows, blend);
         }
         SelectObject(bandDc, old);
     }
-    if (g) GdipDeleteGraphics(g);
-    if (target) GdipDisposeImage(target);
+    if (g) Gp().GdipDeleteGraphics(g);
+    if (target) Gp().GdipDisposeImage(target);
     if (bandDc) DeleteDC(bandDc);
     if (bandDib) DeleteObject(bandDib);
     if (superDib) DeleteObject(superDib);

@@ -2,6 +2,7 @@
 #include <windowsx.h>
 
 #include "control_impl.h"
+#include "image_cache.h"
 #include "paint_manager_state.h"
 #include "skin_builder.h"
 
@@ -84,6 +85,23 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CWindowWnd::OnFinalMessage(HWND) { delete this; }
 
+namespace {
+
+// The window last looked up. Reading the property is a round trip to Wine's server (a
+// context switch), and every message needs the lookup twice (loop and window procedure).
+thread_local HWND t_lastHwnd = nullptr;
+thread_local CWindowWnd* t_lastWindow = nullptr;
+
+}  // namespace
+
+CWindowWnd* WindowOf(HWND hwnd) {
+    if (!hwnd || hwnd != t_lastHwnd) {
+        t_lastWindow = hwnd ? static_cast<CWindowWnd*>(GetPropW(hwnd, kWindowProp)) : nullptr;
+        t_lastHwnd = hwnd;
+    }
+    return t_lastWindow;
+}
+
 LRESULT CALLBACK CWindowWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     CWindowWnd* self = nullptr;
     if (uMsg == WM_NCCREATE) {
@@ -91,13 +109,19 @@ LRESULT CALLBACK CWindowWnd::WindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPA
         self = static_cast<CWindowWnd*>(cs->lpCreateParams);
         self->m_hWnd = hWnd;
         SetPropW(hWnd, kWindowProp, self);
+        t_lastHwnd = hWnd;
+        t_lastWindow = self;
     } else {
-        self = static_cast<CWindowWnd*>(GetPropW(hWnd, kWindowProp));
+        self = WindowOf(hWnd);
     }
     if (!self) return DefWindowProcW(hWnd, uMsg, wParam, lParam);
     if (uMsg == WM_NCDESTROY) {
         LRESULT result = self->HandleMessage(uMsg, wParam, lParam);
         RemovePropW(hWnd, kWindowProp);
+        if (t_lastHwnd == hWnd) {
+            t_lastHwnd = nullptr;
+            t_lastWindow = nullptr;
+        }
         self->m_hWnd = nullptr;
         if (self != t_creating) self->OnFinalMessage(hWnd);
         return result;
@@ -490,6 +514,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         GetClientRect(m_hWnd, &rc);
         FillRect(reinterpret_cast<HDC>(wParam), &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         if (s->root) ControlImpl::Of(s->root)->Paint(reinterpret_cast<HDC>(wParam), rc);
+        EndImagePaint(s);
         break;
     }
     case WM_CTLCOLOREDIT:

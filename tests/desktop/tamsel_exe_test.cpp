@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstring>
@@ -83,6 +84,68 @@ HWND WaitForDesktop() {
         kExitTimeoutMs);
     return window;
 }
+
+// File names of the DLLs and the executable a running process has loaded, lower case.
+std::vector<std::wstring> LoadedModules(DWORD pid) {
+    std::vector<std::wstring> names;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE | TH32CS_SNAPMODULE32, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) return names;
+    MODULEENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Module32FirstW(snapshot, &entry); more; more = Module32NextW(snapshot, &entry)) {
+        std::wstring name = entry.szModule;
+        std::transform(name.begin(), name.end(), name.begin(), ::towlower);
+        names.push_back(name);
+    }
+    CloseHandle(snapshot);
+    return names;
+}
+
+bool HasModule(const std::vector<std::wstring>& modules, const wchar_t* name) {
+    return std::find(modules.begin(), modules.end(), name) != modules.end();
+}
+
+// Wine's loader refuses a DLL that the overrides of the program's image name disable
+// (an empty value). Kept while the object lives; the keys it created go with it.
+class DisabledDll {
+public:
+    DisabledDll(const wchar_t* imageName, const wchar_t* dll)
+        : m_dll(dll), m_appKey(std::wstring(L"Software\\Wine\\AppDefaults\\") + imageName) {
+        DWORD appDisposition = 0, overridesDisposition = 0;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, m_appKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_app,
+                            &appDisposition) != ERROR_SUCCESS ||
+            RegCreateKeyExW(m_app, L"DllOverrides", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_overrides,
+                            &overridesDisposition) != ERROR_SUCCESS)
+            return;
+        m_createdApp = appDisposition == REG_CREATED_NEW_KEY;
+        m_createdOverrides = overridesDisposition == REG_CREATED_NEW_KEY;
+        m_set = RegSetValueExW(m_overrides, dll, 0, REG_SZ, reinterpret_cast<const BYTE*>(L""), sizeof(wchar_t)) ==
+                ERROR_SUCCESS;
+    }
+    ~DisabledDll() {
+        if (m_overrides) {
+            if (m_set) RegDeleteValueW(m_overrides, m_dll.c_str());
+            RegCloseKey(m_overrides);
+            if (m_createdOverrides) RegDeleteKeyW(m_app, L"DllOverrides");
+        }
+        if (m_app) {
+            RegCloseKey(m_app);
+            if (m_createdApp) RegDeleteTreeW(HKEY_CURRENT_USER, m_appKey.c_str());
+        }
+    }
+    bool Set() const { return m_set; }
+    DisabledDll(const DisabledDll&) = delete;
+    DisabledDll& operator=(const DisabledDll&) = delete;
+
+private:
+    std::wstring m_dll;
+    std::wstring m_appKey;
+    HKEY m_app = nullptr;
+    HKEY m_overrides = nullptr;
+    bool m_createdApp = false;
+    bool m_createdOverrides = false;
+    bool m_set = false;
+};
 
 bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
@@ -275,6 +338,43 @@ TEST_F(TamselExeTest, StartTrueStartsOnlyAGuardianSignedByTheMaker) {
         }
         KillProcesses(L"Warvel.exe");
     }
+}
+
+// crypt32.dll serves only the publisher checks: a plain start never loads it.
+TEST_F(TamselExeTest, Crypt32IsLoadedOnlyForAPublisherCheck) {
+    const Layout layout = MakeLayout(L"exe-crypt32", L"standin-maker.exe");
+    {
+        Process tamsel = StartTamsel(layout.Exe());
+        HWND window = WaitForDesktop();
+        ASSERT_NE(window, nullptr);
+        const std::vector<std::wstring> modules = LoadedModules(tamsel.Id());
+        EXPECT_TRUE(HasModule(modules, L"duilib.dll")) << "no module list of Tamsel.exe";
+        EXPECT_FALSE(HasModule(modules, L"crypt32.dll"));
+        tamsel.Kill();
+    }
+    {
+        Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
+        HWND window = WaitForDesktop();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+        EXPECT_TRUE(HasModule(LoadedModules(tamsel.Id()), L"crypt32.dll"));
+    }
+}
+
+// When crypt32.dll cannot be loaded the publisher check fails as a failed query would,
+// and the maker-signed guardian does not start.
+TEST_F(TamselExeTest, WithoutCrypt32NoGuardianStarts) {
+    const Layout layout = MakeLayout(L"exe-no-crypt32", L"standin-maker.exe");
+    DisabledDll crypt32(L"Tamsel.exe", L"crypt32");
+    ASSERT_TRUE(crypt32.Set());
+    Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    testing_support::PumpMessages(1500);
+    EXPECT_FALSE(FileExists(layout.Guardian() + L".trace"));
+    EXPECT_EQ(CountProcesses(L"Warvel.exe"), 0);
+    EXPECT_FALSE(HasModule(LoadedModules(tamsel.Id()), L"crypt32.dll"));
+    EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
 }
 
 TEST_F(TamselExeTest, ClosingTheDesktopEndsEveryGuardian) {

@@ -68,4 +68,25 @@ TEST_P(SignatureTest, ReadsTheSubjectAndComparesItExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Executables, SignatureTest, ::testing::ValuesIn(kCases));
 
+// crypt32.dll is loaded on first use; when that fails, the check fails as a failed query
+// would, so that nothing unchecked starts.
+TEST(SignatureWithoutCrypt32, AFailedLoadFailsTheCheckOfAMakerSignedFile) {
+    const std::wstring path = BinPath(L"signed\\english\\standin.exe");
+    // A DLL that does not exist, and one that exists but lacks the functions.
+    for (const wchar_t* dll : {L"no-such-crypt32.dll", L"shlwapi.dll"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(dll)));
+        Crypt32Library missing(dll);
+        std::wstring subject = L"(untouched)";
+        EXPECT_FALSE(ReadSignerSubject(path, subject, missing));
+        EXPECT_EQ(subject, L"(untouched)");
+        EXPECT_FALSE(IsMakerSigned(path, missing));
+        EXPECT_EQ(missing.Functions(), nullptr);
+    }
+    Crypt32Library real(L"crypt32.dll");
+    std::wstring subject;
+    EXPECT_TRUE(ReadSignerSubject(path, subject, real));
+    EXPECT_EQ(subject, kMakerNameEnglish);
+    EXPECT_TRUE(IsMakerSigned(path, real));
+}
+
 }  // namespace

@@ -16,6 +16,15 @@ void ClickAt(int x, int y) {
     SendInput(3, inputs, sizeof(INPUT));
 }
 
+void MoveMouseTo(int x, int y) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof(INPUT));
+}
+
 void TypeText(const std::wstring& text) {
     for (wchar_t ch : text) {
         INPUT inputs[2] = {};

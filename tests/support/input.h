@@ -10,6 +10,8 @@ namespace testing_support {
 
 // A left click at a point in screen coordinates.
 void ClickAt(int x, int y);
+// The mouse moved to a point in screen coordinates, no button pressed.
+void MoveMouseTo(int x, int y);
 // Types each character as a Unicode key press and release (CJK included).
 void TypeText(const std::wstring& text);
 // Press and release of one virtual key.

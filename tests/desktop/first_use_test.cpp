@@ -1,0 +1,53 @@
+// DLLs that only some runs need are loaded when first needed. Its own test program, so
+// that no earlier test in the process has loaded them already.
+#include <gtest/gtest.h>
+
+#include "frame_fixture.h"
+#include "input.h"
+#include "test_support.h"
+
+namespace {
+
+using desktop_testing::BrowserStarts;
+using desktop_testing::DesktopFrameTest;
+
+bool ThreadHasToolTip() {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"tooltips_class32", nullptr))
+        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) return true;
+    return false;
+}
+
+class FirstUseTest : public DesktopFrameTest {
+protected:
+    void TearDown() override {
+        DesktopFrameTest::TearDown();
+        desktop_testing::RemoveBrowser();
+    }
+};
+
+TEST_F(FirstUseTest, Crypt32ComesWithTheFirstBrowserStart) {
+    desktop_testing::PlaceBrowser(L"standin-maker.exe");
+    Open();
+    testing_support::PumpMessages(300);
+    EXPECT_EQ(GetModuleHandleW(L"crypt32.dll"), nullptr);
+    Click(L"btnBrowser");
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_NE(GetModuleHandleW(L"crypt32.dll"), nullptr);
+}
+
+// No tooltip shows until the mouse rests on a control that has one: comctl32.dll comes then.
+TEST_F(FirstUseTest, CommonControlsComeWithTheFirstToolTip) {
+    testing_support::MoveMouseTo(0, 0);
+    Open();
+    testing_support::PumpMessages(300);
+    EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
+    const RECT button = Control(L"btnBrowser")->GetPos();
+    POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+    ClientToScreen(hwnd, &centre);
+    testing_support::MoveMouseTo(centre.x, centre.y);
+    EXPECT_TRUE(testing_support::WaitUntil(ThreadHasToolTip, 5000));
+    EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// How the library paints: large updates in bands, skin images scaled per paint, small parts
+// repainted from what they kept. Whatever the way, the window shows what one drawing of the
+// whole tree in one piece gives.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "UIlib.h"
+#include "test_support.h"
+
+using namespace DuiLib;
+using testing_support::BinDir;
+using testing_support::PumpMessages;
+
+namespace {
+
+class SkinWindow : public CBaseWnd {
+public:
+    explicit SkinWindow(const wchar_t* skinFile) : m_skinFile(skinFile) {}
+    CStdString GetSkinFile() override { return CStdString(m_skinFile.c_str()); }
+    CPaintManagerUI& Manager() { return m_PaintManager; }
+
+private:
+    std::wstring m_skinFile;
+};
+
+// 32-bit pixels of a rectangle, first row at the top.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<DWORD> bits;
+    DWORD At(int x, int y) const { return bits[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+
+// Draws into a fresh DIB with `draw(dc)` and returns its pixels.
+template <class Draw>
+Pixels Render(int width, int height, Draw draw) {
+    Pixels out;
+    out.width = width;
+    out.height = height;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    draw(dc);
+    GdiFlush();
+    out.bits.assign(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + width * height);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return out;
+}
+
+// What the window shows in a client rectangle.
+Pixels Shown(HWND hwnd, const RECT& rc) {
+    return Render(rc.right - rc.left, rc.bottom - rc.top, [&](HDC dc) {
+        HDC window = GetDC(hwnd);
+        BitBlt(dc, 0, 0, rc.right - rc.left, rc.bottom - rc.top, window, rc.left, rc.top, SRCCOPY);
+        ReleaseDC(hwnd, window);
+    });
+}
+
+// The whole client area drawn in one piece (WM_PRINTCLIENT).
+Pixels InOnePiece(HWND hwnd, const RECT& client) {
+    return Render(client.right, client.bottom, [&](HDC dc) {
+        SendMessageW(hwnd, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+}
+
+int Channel(DWORD c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+
+// Pixels of `shown` (at `at` in the client area) that differ from `reference` by more
+// than `tolerance` in a channel, outside `skip`.
+int Differences(const Pixels& shown, POINT at, const Pixels& reference, const RECT& skip, int tolerance) {
+    int count = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const POINT p{at.x + x, at.y + y};
+            if (PtInRect(&skip, p)) continue;
+            const DWORD a = shown.At(x, y), b = reference.At(p.x, p.y);
+            for (int shift : {0, 8, 16})
+                if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) {
+                    ++count;
+                    break;
+                }
+        }
+    return count;
+}
+
+class PaintTest : public testing::Test {
+protected:
+    // The product skin: a scaled background picture, gradients, rounded buttons, icons.
+    void SetUp() override {
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        CPaintManagerUI::SetResourcePath((BinDir() + L"\\skin").c_str());
+        window = new SkinWindow(L"\\xml\\desktopframe.xml");
+        hwnd = window->CreateWnd(nullptr, L"DuiLib paint test", L"kid_float", kWindowDesktop);
+        ASSERT_NE(nullptr, hwnd);
+        ASSERT_NE(nullptr, window->Manager().GetRoot()) << "the product skin did not load";
+        window->ShowWnd(true, false, 0, 0, 0, -1, -1);
+        UpdateWindow(hwnd);
+        PumpMessages(100);
+        GetClientRect(hwnd, &client);
+        // The native edit box is a window of its own, drawn by the system.
+        if (HWND edit = FindWindowExW(hwnd, nullptr, L"Edit", nullptr)) {
+            GetWindowRect(edit, &editRect);
+            MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&editRect), 2);
+        }
+    }
+    void TearDown() override {
+        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        PumpMessages(10);
+    }
+    void RepaintAll() {
+        InvalidateRect(hwnd, nullptr, FALSE);
+        UpdateWindow(hwnd);
+    }
+
+    SkinWindow* window = nullptr;
+    HWND hwnd = nullptr;
+    RECT client{};
+    RECT editRect{};
+};
+
+TEST_F(PaintTest, AWholeWindowPaintedInBandsShowsTheTreeDrawnInOnePiece) {
+    // Taller than one band of the paint: the bands must join without seams.
+    ASSERT_GT(client.right * client.bottom, 2 * 128 * 1024);
+    RepaintAll();
+    const Pixels reference = InOnePiece(hwnd, client);
+    const Pixels shown = Shown(hwnd, client);
+    EXPECT_EQ(Differences(shown, POINT{0, 0}, reference, editRect, 2), 0);
+    // The picture is there: the middle is neither white nor one flat colour.
+    const DWORD corner = reference.At(client.right / 4, client.bottom / 3);
+    EXPECT_NE(corner, 0xFFFFFFu);
+}
+
+TEST_F(PaintTest, ALabelRepaintedAloneMatchesTheWholePaint) {
+    CControlUI* label = window->Manager().FindControl(L"lblHello");
+    ASSERT_NE(label, nullptr);
+    const RECT rc = label->GetPos();
+    // Twice: the first repaint scales its part of the picture, the second reuses it.
+    for (int i = 0; i < 2; ++i) {
+        label->SetText(i ? L"12:34" : L"00:00");
+        UpdateWindow(hwnd);
+    }
+    const Pixels part = Shown(hwnd, rc);
+    RepaintAll();
+    const Pixels reference = InOnePiece(hwnd, client);
+    EXPECT_EQ(Differences(part, POINT{rc.left, rc.top}, reference, editRect, 2), 0);
+    EXPECT_EQ(Differences(Shown(hwnd, rc), POINT{rc.left, rc.top}, reference, editRect, 2), 0);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The library loads gdiplus.dll and comctl32.dll on first use. This program runs with Wine's
+// loader refusing both: the library still draws what GDI alone can (solid fills, rounded
+// shapes without smoothing, text), leaves the tooltip out, and carries on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "UIlib.h"
+#include "input.h"
+#include "test_support.h"
+
+using namespace DuiLib;
+using testing_support::BinDir;
+using testing_support::PumpMessages;
+
+namespace {
+
+class SkinWindow : public CBaseWnd {
+public:
+    CStdString GetSkinFile() override { return CStdString(L"\\xml\\controls.xml"); }
+    CPaintManagerUI& Manager() { return m_PaintManager; }
+};
+
+COLORREF PixelAt(HWND hwnd, int x, int y) {
+    HDC dc = GetDC(hwnd);
+    COLORREF color = GetPixel(dc, x, y);
+    ReleaseDC(hwnd, dc);
+    return color;
+}
+
+// Pixels of the rectangle within `tolerance` of a colour in every channel.
+int PixelsNear(HWND hwnd, const RECT& rc, COLORREF target, int tolerance) {
+    HDC dc = GetDC(hwnd);
+    int count = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            COLORREF c = GetPixel(dc, x, y);
+            if (abs(GetRValue(c) - GetRValue(target)) <= tolerance &&
+                abs(GetGValue(c) - GetGValue(target)) <= tolerance && abs(GetBValue(c) - GetBValue(target)) <= tolerance)
+                ++count;
+        }
+    ReleaseDC(hwnd, dc);
+    return count;
+}
+
+bool ThreadHasToolTip() {
+    for (HWND w = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w;
+         w = FindWindowExW(nullptr, w, L"tooltips_class32", nullptr))
+        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) return true;
+    return false;
+}
+
+class WithoutDllsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // This run's WINEDLLOVERRIDES disables both (tests/duilib/CMakeLists.txt).
+        ASSERT_EQ(LoadLibraryW(L"gdiplus.dll"), nullptr) << "gdiplus.dll is not refused in this run";
+        ASSERT_EQ(LoadLibraryW(L"comctl32.dll"), nullptr) << "comctl32.dll is not refused in this run";
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        CPaintManagerUI::SetResourcePath((BinDir() + L"\\duilib-skins").c_str());
+        window = new SkinWindow;
+        hwnd = window->CreateWnd(nullptr, L"DuiLib without DLLs", L"kid_float", kWindowDesktop);
+        ASSERT_NE(nullptr, hwnd);
+        window->ShowWnd(true, false, 0, 0, 0, -1, -1);
+        UpdateWindow(hwnd);
+        PumpMessages(100);
+    }
+    void TearDown() override {
+        if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
+        PumpMessages(10);
+    }
+    RECT Pos(const wchar_t* name) {
+        CControlUI* control = window->Manager().FindControl(name);
+        EXPECT_NE(control, nullptr) << testing::PrintToString(std::wstring(name));
+        return control ? control->GetPos() : RECT{};
+    }
+
+    SkinWindow* window = nullptr;
+    HWND hwnd = nullptr;
+};
+
+TEST_F(WithoutDllsTest, SolidFillsRoundedShapesAndTextAreStillDrawn) {
+    const RECT top = Pos(L"lytTop");
+    const RECT title = Pos(L"lblTitle");
+    const RECT big = Pos(L"btnBig");
+    const RECT bottom = Pos(L"lytBottom");
+    // Square fills.
+    EXPECT_EQ(PixelAt(hwnd, top.right - 2, top.top + 2), RGB(0xDD, 0xE6, 0xEE));
+    EXPECT_EQ(PixelAt(hwnd, bottom.right - 2, bottom.bottom - 2), RGB(0xE0, 0xE0, 0xE0));
+    // A rounded button in its colour, with the corner left to what lies under it.
+    EXPECT_EQ(PixelAt(hwnd, big.left + 20, big.top + 6), RGB(0x4C, 0xAF, 0x50));
+    EXPECT_NE(PixelAt(hwnd, big.left, big.top), RGB(0x4C, 0xAF, 0x50));
+    // Text in the label's colour.
+    EXPECT_GT(PixelsNear(hwnd, title, RGB(0x22, 0x22, 0x22), 40), 20);
+    EXPECT_EQ(GetModuleHandleW(L"gdiplus.dll"), nullptr);
+}
+
+TEST_F(WithoutDllsTest, NoToolTipAndNothingBreaksUnderTheMouse) {
+    const RECT big = Pos(L"btnBig");
+    POINT centre{(big.left + big.right) / 2, (big.top + big.bottom) / 2};
+    ClientToScreen(hwnd, &centre);
+    testing_support::MoveMouseTo(5, 5);
+    PumpMessages(50);
+    testing_support::MoveMouseTo(centre.x, centre.y);
+    PumpMessages(1500);
+    EXPECT_FALSE(ThreadHasToolTip());
+    EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
+    // The window still answers and repaints.
+    InvalidateRect(hwnd, nullptr, FALSE);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(PixelAt(hwnd, big.left + 20, big.top + 6), RGB(0x4C, 0xAF, 0x50));
+}
+
+}  // namespace
