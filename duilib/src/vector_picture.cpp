@@ -36,6 +36,7 @@ constexpr int kMaxGroupDepth = 16;
 // for whole-screen scenes. A band holds about kBandPixels pixels.
 constexpr int kBandPixels = 64 * 1024;
 constexpr int kSmallPicturePixels = 512 * 512;
+constexpr int kBandMargin = 16;
 
 // Averages each factor x factor block of premultiplied pixels into one.
 void Downsample(const DWORD* from, int fromWidth, DWORD* to, int width, int rows, int factor) {
@@ -375,7 +376,9 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
     const int partWidth = part.right - part.left;
     const int factor = width * height <= kSmallPicturePixels ? 3 : 2;
     const int bandRows = std::max(1, std::min<int>(part.bottom - part.top, kBandPixels / std::max(1, partWidth)));
-    const int superWidth = partWidth * factor, superRows = bandRows * factor;
+    // Each band is drawn with a margin around it: shapes that cross the edge of the drawing
+    // surface come out a little different near that edge, so no edge lies where it shows.
+    const int superWidth = (partWidth + 2 * kBandMargin) * factor, superRows = (bandRows + 2 * kBandMargin) * factor;
     void* superBits = nullptr;
     void* bandBits = nullptr;
     HBITMAP superDib = CreateTopDownDib(superWidth, superRows, &superBits);
@@ -403,11 +406,14 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
             }
             if (inBand.empty()) continue;
             std::fill_n(static_cast<DWORD*>(superBits), static_cast<size_t>(superWidth) * superRows, 0u);
-            const Mapping m{(rc.left - part.left) * static_cast<float>(factor), (rc.top - top) * static_cast<float>(factor),
-                            kx * factor, ky * factor, std::min(kx, ky) * factor};
+            const Mapping m{(rc.left - part.left + kBandMargin) * static_cast<float>(factor),
+                            (rc.top - top + kBandMargin) * static_cast<float>(factor), kx * factor, ky * factor,
+                            std::min(kx, ky) * factor};
             for (const Shape* shape : inBand) DrawShape(g, *shape, m, 0);
             Gp().GdipFlush(g, FlushIntentionSync);
-            Downsample(static_cast<const DWORD*>(superBits), superWidth, static_cast<DWORD*>(bandBits), partWidth, rows, factor);
+            const DWORD* shown = static_cast<const DWORD*>(superBits) +
+                                 static_cast<size_t>(kBandMargin * factor) * superWidth + kBandMargin * factor;
+            Downsample(shown, superWidth, static_cast<DWORD*>(bandBits), partWidth, rows, factor);
             BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
             GdiAlphaBlend(hdc, part.left, top, partWidth, rows, bandDc, 0, 0, partWidth, rows, blend);
         }
