@@ -157,6 +157,25 @@ HBITMAP ScalePart(const GdiplusFunctions& f, IWICBitmapSource* source, const REC
     return dib;
 }
 
+// A vector picture's part drawn once into premultiplied pixels of its own, so that a ticking
+// label over it blends them instead of drawing the shapes every second.
+HBITMAP DrawnVectorPart(const std::wstring& file, const RECT& rc, const RECT& part) {
+    void* bits = nullptr;
+    HBITMAP dib = CreateTopDownDib(part.right - part.left, part.bottom - part.top, &bits);
+    HDC mem = dib ? CreateCompatibleDC(nullptr) : nullptr;
+    if (!mem) {
+        if (dib) DeleteObject(dib);
+        return nullptr;
+    }
+    HGDIOBJ old = SelectObject(mem, dib);
+    SetViewportOrgEx(mem, -part.left, -part.top, nullptr);
+    DrawVectorPicture(mem, file, rc);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    GdiFlush();
+    return dib;
+}
+
 }  // namespace
 
 void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, const RECT& rc) {
@@ -169,10 +188,7 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
             if (ch == L'/') ch = L'\\';
         file = base + file;
     }
-    if (IsVectorPicture(file)) {
-        DrawVectorPicture(hdc, file, rc);
-        return;
-    }
+    const bool vector = IsVectorPicture(file);
     RECT box{}, part{};
     if (GetClipBox(hdc, &box) == ERROR || !IntersectRect(&part, &box, &rc)) part = rc;
     if (!state->imageCache) state->imageCache = new ImageCache;
@@ -188,9 +204,19 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
         return;
     }
 
-    const GdiplusFunctions* f = LoadedGdiplus();
-    IWICBitmapSource* source = f ? Decoded(cache, file) : nullptr;
-    HBITMAP dib = source ? ScalePart(*f, source, rc, part) : nullptr;
+    HBITMAP dib = nullptr;
+    if (vector) {
+        // A whole-window band is drawn straight; a small part keeps its pixels below.
+        if (Pixels(part) > kKeptPartPixels) {
+            DrawVectorPicture(hdc, file, rc);
+            return;
+        }
+        dib = DrawnVectorPart(file, rc, part);
+    } else {
+        const GdiplusFunctions* f = LoadedGdiplus();
+        IWICBitmapSource* source = f ? Decoded(cache, file) : nullptr;
+        dib = source ? ScalePart(*f, source, rc, part) : nullptr;
+    }
     if (!dib) return;
     ImageCache::Part scaled{file, rc, part, dib};
     BlendPart(hdc, scaled, part);

@@ -142,19 +142,24 @@ TEST_F(PaintTest, AWholeWindowPaintedInBandsShowsTheTreeDrawnInOnePiece) {
 }
 
 TEST_F(PaintTest, ALabelRepaintedAloneMatchesTheWholePaint) {
-    CControlUI* label = window->Manager().FindControl(L"lblHello");
-    ASSERT_NE(label, nullptr);
-    const RECT rc = label->GetPos();
-    // Twice: the first repaint scales its part of the picture, the second reuses it.
-    for (int i = 0; i < 2; ++i) {
-        label->SetText(i ? L"12:34" : L"00:00");
-        UpdateWindow(hwnd);
+    // A wide label whose part of the scene is drawn afresh, and a smaller one that keeps its
+    // part of the scene between repaints.
+    for (const wchar_t* name : {L"lblHello", L"lblQuestion"}) {
+        SCOPED_TRACE(testing::Message() << "label " << (name[3] == 'H' ? "lblHello" : "lblQuestion"));
+        CControlUI* label = window->Manager().FindControl(name);
+        ASSERT_NE(label, nullptr);
+        const RECT rc = label->GetPos();
+        // Twice: the first repaint scales its part of the picture, the second reuses it.
+        for (int i = 0; i < 2; ++i) {
+            label->SetText(i ? L"12:34" : L"00:00");
+            UpdateWindow(hwnd);
+        }
+        const Pixels part = Shown(hwnd, rc);
+        RepaintAll();
+        const Pixels reference = InOnePiece(hwnd, client);
+        EXPECT_EQ(Differences(part, POINT{rc.left, rc.top}, reference, editRect, 2), 0);
+        EXPECT_EQ(Differences(Shown(hwnd, rc), POINT{rc.left, rc.top}, reference, editRect, 2), 0);
     }
-    const Pixels part = Shown(hwnd, rc);
-    RepaintAll();
-    const Pixels reference = InOnePiece(hwnd, client);
-    EXPECT_EQ(Differences(part, POINT{rc.left, rc.top}, reference, editRect, 2), 0);
-    EXPECT_EQ(Differences(Shown(hwnd, rc), POINT{rc.left, rc.top}, reference, editRect, 2), 0);
 }
 
 }  // namespace
