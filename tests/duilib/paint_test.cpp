@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "skin_window.h"
 #include "test_support.h"
 
 using namespace DuiLib;
@@ -15,16 +16,6 @@ using testing_support::BinDir;
 using testing_support::PumpMessages;
 
 namespace {
-
-class SkinWindow : public CBaseWnd {
-public:
-    explicit SkinWindow(const wchar_t* skinFile) : m_skinFile(skinFile) {}
-    CStdString GetSkinFile() override { return CStdString(m_skinFile.c_str()); }
-    CPaintManagerUI& Manager() { return m_PaintManager; }
-
-private:
-    std::wstring m_skinFile;
-};
 
 // 32-bit pixels of a rectangle, first row at the top.
 struct Pixels {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "UIlib.h"
+#include "skin_window.h"
 #include "input.h"
 #include "test_support.h"
 
@@ -14,12 +15,6 @@ using testing_support::BinDir;
 using testing_support::PumpMessages;
 
 namespace {
-
-class SkinWindow : public CBaseWnd {
-public:
-    CStdString GetSkinFile() override { return CStdString(L"\\xml\\controls.xml"); }
-    CPaintManagerUI& Manager() { return m_PaintManager; }
-};
 
 COLORREF PixelAt(HWND hwnd, int x, int y) {
     HDC dc = GetDC(hwnd);
@@ -58,7 +53,7 @@ protected:
         ASSERT_EQ(LoadLibraryW(L"comctl32.dll"), nullptr) << "comctl32.dll is not refused in this run";
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
         CPaintManagerUI::SetResourcePath((BinDir() + L"\\duilib-skins").c_str());
-        window = new SkinWindow;
+        window = new SkinWindow(L"\\xml\\controls.xml");
         hwnd = window->CreateWnd(nullptr, L"DuiLib without DLLs", L"kid_float", kWindowDesktop);
         ASSERT_NE(nullptr, hwnd);
         window->ShowWnd(true, false, 0, 0, 0, -1, -1);
