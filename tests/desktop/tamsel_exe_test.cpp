@@ -238,24 +238,9 @@ std::vector<DWORD> CaptureBottomBar(HWND window, HWND alsoMasked = nullptr) {
     testing_support::PumpMessages(300);
     const int width = rc.right - rc.left, height = std::min<int>(kBarRows, rc.bottom - rc.top);
     const int top = rc.bottom - height;
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rc.left, top, SRCCOPY);
-    GdiFlush();
-    memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+    std::vector<DWORD> pixels = testing_support::DrawnPixels(
+        width, height, [&](HDC dc) { BitBlt(dc, 0, 0, width, height, screen, rc.left, top, SRCCOPY); });
     ReleaseDC(nullptr, screen);
 
     for (HWND masked : {FindWindowExW(window, nullptr, L"Edit", nullptr), alsoMasked}) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -70,5 +71,9 @@ bool EndSession(HWND window);
 
 // CSIDL_LOCAL_APPDATA of the prefix.
 std::wstring LocalAppData();
+
+// The 32-bit pixels (first row at the top) that `draw` puts into a fresh width x height DIB
+// selected into the DC it is given.
+std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw);
 
 }  // namespace testing_support
