@@ -112,11 +112,11 @@ void DesktopFrame::InitWindow() {
         SetControlText(m_PaintManager.FindControl(L"lblRestTimerTip"), L"Rest Countdown");
         m_btnOk->SetText(L"Exit desktop");
         m_btnOkRest->SetText(L"Turn off rest countdown");
-        if (CControlUI* browser = m_PaintManager.FindControl(L"btnBrowser")) browser->SetToolTip(L"Open Zelvo");
+        for (const wchar_t* name : {L"btnBrowser", L"btnBrowserSys"})
+            if (CControlUI* browser = m_PaintManager.FindControl(name)) browser->SetToolTip(L"Open Zelvo");
         SetControlText(m_PaintManager.FindControl(L"lblUseTimerTip"), L"Using countdown:");
         for (const ControlText& decoration : kEnglishDecorations)
             SetControlText(m_PaintManager.FindControl(decoration.name), decoration.text);
-        if (CControlUI* browser = m_PaintManager.FindControl(L"btnBrowserSys")) browser->SetToolTip(L"Open Zelvo");
         for (const wchar_t* name : kEnglishSecondLines) SetControlVisible(m_PaintManager.FindControl(name), false);
     }
 

@@ -16,6 +16,19 @@ COLORREF ToColorRef(DWORD argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
+void AddRoundedRect(const GdiplusFunctions& f, GpPath* path, float x, float y, float w, float h, float r) {
+    if (r <= 0.5f) {
+        f.GdipAddPathRectangle(path, x, y, w, h);
+        return;
+    }
+    const float dia = 2 * r;
+    f.GdipAddPathArc(path, x, y, dia, dia, 180, 90);
+    f.GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
+    f.GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
+    f.GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
+    f.GdipClosePathFigure(path);
+}
+
 namespace {
 
 // A GDI+ graphics on a DC; `g` stays null without GDI+.
@@ -41,17 +54,7 @@ GpPath* ShapePath(const GdiplusFunctions& f, const RECT& rc, int round, float in
     if (f.GdipCreatePath(FillModeAlternate, &path) != Ok) return nullptr;
     float x = rc.left + inset, y = rc.top + inset;
     float w = rc.right - rc.left - 2 * inset, h = rc.bottom - rc.top - 2 * inset;
-    float r = std::min<float>(static_cast<float>(round), std::min(w, h) / 2);
-    if (r <= 0.5f) {
-        f.GdipAddPathRectangle(path, x, y, w, h);
-    } else {
-        float dia = 2 * r;
-        f.GdipAddPathArc(path, x, y, dia, dia, 180, 90);
-        f.GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
-        f.GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
-        f.GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
-        f.GdipClosePathFigure(path);
-    }
+    AddRoundedRect(f, path, x, y, w, h, std::min<float>(static_cast<float>(round), std::min(w, h) / 2));
     return path;
 }
 

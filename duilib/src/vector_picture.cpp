@@ -235,17 +235,7 @@ GpPath* ShapeOutline(const Shape& s, const Mapping& m) {
     if (k == L"Rect" || k == L"RoundRect") {
         float x = m.X(s.Num(L"x")), y = m.Y(s.Num(L"y"));
         float w = s.Num(L"width") * m.kx, h = s.Num(L"height") * m.ky;
-        float r = std::min({s.Num(L"r") * m.kr, w / 2, h / 2});
-        if (r <= 0.5f) {
-            Gp().GdipAddPathRectangle(path, x, y, w, h);
-        } else {
-            float dia = 2 * r;
-            Gp().GdipAddPathArc(path, x, y, dia, dia, 180, 90);
-            Gp().GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
-            Gp().GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
-            Gp().GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
-            Gp().GdipClosePathFigure(path);
-        }
+        AddRoundedRect(Gp(), path, x, y, w, h, std::min({s.Num(L"r") * m.kr, w / 2, h / 2}));
     } else if (k == L"Circle") {
         float r = s.Num(L"r") * m.kr;
         Gp().GdipAddPathEllipse(path, m.X(s.Num(L"cx")) - r, m.Y(s.Num(L"cy")) - r, 2 * r, 2 * r);
