@@ -208,6 +208,10 @@ public:
     static CStdString GetResourcePath();
     // Runs until WM_QUIT; routes keys of child windows (the native edit) to their frame.
     static void MessageLoop();
+    // Where the library learns whether high contrast is on: the system (SPI_GETHIGHCONTRAST)
+    // by default, or `query` (null gives the system back). Windows read it again on
+    // WM_SETTINGCHANGE and WM_SYSCOLORCHANGE.
+    static void SetHighContrastQuery(bool (*query)());
 
     CControlUI* FindControl(const wchar_t* name) const;
     CControlUI* GetRoot() const;

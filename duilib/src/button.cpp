@@ -1,6 +1,7 @@
 // CButtonUI: a label that the mouse, Enter and Space click; it looks hot under the mouse,
 // sinks while pushed and shows a ring while it has the keyboard focus.
 #include "control_impl.h"
+#include "high_contrast.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -70,12 +71,18 @@ public:
         RECT body = pos;
         if (isPushed) OffsetRect(&body, 0, Px(2));  // pressed buttons sink a little
         DWORD color = !enabled ? disabledTextColor : (isHot && hotTextColor) ? hotTextColor : textColor;
-        PaintBody(hdc, body, top, bottom, overlay, color);
+        const bool highContrast = HighContrastOn();
+        if (highContrast)
+            PaintHighContrastBody(hdc, *this, body, isHot ? HighContrastFace::kHighlight : HighContrastFace::kButton);
+        else
+            PaintBody(hdc, body, top, bottom, overlay, color);
         if (owner->IsFocused()) {
             RECT ring = pos;
-            const int inset = Px(2), corner = Px(round);
+            const int inset = Px(2), corner = highContrast ? 0 : Px(round);
             InflateRect(&ring, -inset, -inset);
-            StrokeShape(hdc, ring, focusBorderColor, std::max(1, Px(3)), corner > inset ? corner - inset : 0);
+            const DWORD ringColor =
+                highContrast ? SystemColour(isHot ? COLOR_HIGHLIGHTTEXT : COLOR_HIGHLIGHT) : focusBorderColor;
+            StrokeShape(hdc, ring, ringColor, std::max(1, Px(3)), corner > inset ? corner - inset : 0);
         }
     }
 

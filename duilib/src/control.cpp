@@ -6,7 +6,9 @@
 #include <cwctype>
 #include <map>
 
+#include "accessible.h"
 #include "control_impl.h"
+#include "high_contrast.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -135,6 +137,7 @@ void ControlImpl::SetText(const std::wstring& value) {
     if (value == text) return;
     text = value;
     Invalidate();
+    RaiseNameEvent(owner);
 }
 
 void ControlImpl::Invalidate() const {
@@ -161,7 +164,8 @@ bool ControlImpl::SetAttribute(const std::wstring& n, const wchar_t* value) {
     static const std::pair<const wchar_t*, bool ControlImpl::*> kFlags[] = {
         {L"visible", &ControlImpl::visible}, {L"enabled", &ControlImpl::enabled},
         {L"bold", &ControlImpl::bold},       {L"wordbreak", &ControlImpl::wordBreak},
-        {L"float", &ControlImpl::isFloat},   {L"shrink", &ControlImpl::shrinkText}};
+        {L"float", &ControlImpl::isFloat},   {L"shrink", &ControlImpl::shrinkText},
+        {L"announce", &ControlImpl::announce}};
     static const std::pair<const wchar_t*, Edges ControlImpl::*> kEdges[] = {
         {L"padding", &ControlImpl::padding}, {L"textpadding", &ControlImpl::textPadding}};
     static const std::pair<const wchar_t*, RECT ControlImpl::*> kRects[] = {
@@ -224,6 +228,7 @@ void ControlImpl::PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, 
 void ControlImpl::Paint(HDC hdc, const RECT& rcPaint) {
     RECT clip;
     if (!IntersectRect(&clip, &rcPaint, &pos)) return;
+    if (HighContrastOn()) return PaintHighContrastBody(hdc, *this, pos, HighContrastFace::kPlain);
     PaintBody(hdc, pos, bkColor, bkColor2, 0, owner->IsEnabled() ? textColor : disabledTextColor);
 }
 
@@ -267,6 +272,7 @@ void CControlUI::SetVisible(bool visible) {
     m_impl->visible = visible;
     m_impl->ForgetMouse();
     RelayoutAfterChange(this);
+    RaiseVisibilityEvents(this, visible);
 }
 
 void ControlImpl::SetFixedSize(int& size, bool& inPixels, int value) {

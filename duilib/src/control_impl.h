@@ -87,6 +87,7 @@ public:
     UINT align = DT_LEFT, valign = DT_VCENTER;
     bool wordBreak = false;
     bool shrinkText = false;  // the font shrinks until the text fits
+    bool announce = true;     // a new text is announced to screen readers (not a ticking one)
     // The last size found for a shrinking text, kept until the text or its room changes.
     struct FittedFont {
         std::wstring text;

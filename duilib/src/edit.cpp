@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control_impl.h"
+#include "high_contrast.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -98,9 +99,15 @@ public:
 
     // Colours of the native window, asked by the paint window on WM_CTLCOLOREDIT.
     HBRUSH NativeColors(HDC hdc) override {
-        DWORD bk = bkColor ? bkColor : 0xFFFFFFFF;
+        const bool highContrast = HighContrastOn();
+        const DWORD bk = highContrast ? SystemColour(COLOR_WINDOW) : bkColor ? bkColor : 0xFFFFFFFF;
+        if (brush && brushColor != bk) {
+            DeleteObject(brush);
+            brush = nullptr;
+        }
         if (!brush) brush = CreateSolidBrush(ToColorRef(bk));
-        SetTextColor(hdc, ToColorRef(textColor));
+        brushColor = bk;
+        SetTextColor(hdc, ToColorRef(highContrast ? SystemColour(COLOR_WINDOWTEXT) : textColor));
         SetBkColor(hdc, ToColorRef(bk));
         return brush;
     }
@@ -108,14 +115,19 @@ public:
     void Paint(HDC hdc, const RECT& rcPaint) override {
         RECT clip;
         if (!IntersectRect(&clip, &rcPaint, &pos)) return;
-        const int corner = Px(round);
-        if (bkColor) FillShape(hdc, pos, bkColor, bkColor2 ? bkColor2 : bkColor, corner);
-        if (edit && GetFocus() == edit) StrokeShape(hdc, pos, focusBorderColor, Px(std::max(2, borderSize + 1)), corner);
-        else if (borderColor && borderSize > 0) StrokeShape(hdc, pos, borderColor, std::max(1, Px(borderSize)), corner);
+        const bool highContrast = HighContrastOn();
+        const int corner = highContrast ? 0 : Px(round);
+        const DWORD top = highContrast ? SystemColour(COLOR_WINDOW) : bkColor;
+        const DWORD border = highContrast ? SystemColour(COLOR_WINDOWTEXT) : borderColor;
+        if (top) FillShape(hdc, pos, top, highContrast || !bkColor2 ? top : bkColor2, corner);
+        if (edit && GetFocus() == edit)
+            StrokeShape(hdc, pos, highContrast ? SystemColour(COLOR_HIGHLIGHT) : focusBorderColor,
+                        Px(std::max(2, borderSize + 1)), corner);
+        else if (border && borderSize > 0) StrokeShape(hdc, pos, border, std::max(1, Px(borderSize)), corner);
         // Without a native window (no paint window yet) show the hint or text ourselves.
         if (!edit && manager) {
             DrawControlText(hdc, PaintManagerState::Of(manager), *this, pos, text.empty() ? tipText : text,
-                            text.empty() ? tipColor : textColor);
+                            text.empty() ? HintColor() : textColor);
         }
     }
 
@@ -140,7 +152,7 @@ public:
         rc.left += 2;
         HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0)));
         SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, ToColorRef(tipColor));
+        SetTextColor(dc, ToColorRef(HintColor()));
         DrawTextW(dc, tipText.c_str(), -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX);
         SelectObject(dc, oldFont);
         ReleaseDC(hwnd, dc);
@@ -150,6 +162,8 @@ public:
     std::wstring tipText;
 
 private:
+    DWORD HintColor() const { return HighContrastOn() ? SystemColour(COLOR_GRAYTEXT) : tipColor; }
+
     // Where the native window lies inside the control: the text padding left and right, one
     // text line high, centred vertically.
     RECT NativeRect() const {
@@ -178,6 +192,7 @@ private:
     DWORD tipColor = 0xFF9AA0A6;
     bool password = false;
     HBRUSH brush = nullptr;
+    DWORD brushColor = 0;  // the colour `brush` was made in
     HFONT editFont = nullptr;  // the one the native window has
 };
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "accessible.h"
 #include "comctl32_library.h"
+#include "high_contrast.h"
 #include "control_impl.h"
 #include "image_cache.h"
 #include "render.h"
@@ -19,14 +21,13 @@ namespace {
 HINSTANCE g_instance = nullptr;
 std::wstring g_resourcePath;
 
-// A control under another one (a rest overlay over the browser buttons) is not reachable.
+}  // namespace
+
 bool IsReachable(PaintManagerState* s, CControlUI* c) {
     RECT rc = c->GetPos();
     POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     return s->root && ControlImpl::Of(s->root)->HitTest(centre) == c;
 }
-
-}  // namespace
 
 CPaintManagerUI::CPaintManagerUI() : m_state(new PaintManagerState) {}
 
@@ -110,6 +111,7 @@ void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKey
         ::SetFocus(s->hwnd);
     }
     control->Invalidate();
+    if (old != control) RaiseFocusEvent(control);
 }
 
 void MoveFocus(PaintManagerState* s, bool backwards) {
@@ -235,7 +237,7 @@ void PaintWindow(PaintManagerState* s) {
     // Drawn off screen first, band by band, so that a ticking countdown never flickers.
     PaintBuffer* buffer = width > 0 && rc.bottom > rc.top ? BufferFor(s, hdc, width) : nullptr;
     if (buffer) {
-        HBRUSH white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        HBRUSH background = BackgroundBrush();
         for (int top = rc.top; top < rc.bottom; top += buffer->rows) {
             const RECT band{rc.left, top, rc.right, std::min<LONG>(rc.bottom, top + buffer->rows)};
             const int rows = band.bottom - band.top;
@@ -245,7 +247,7 @@ void PaintWindow(PaintManagerState* s) {
             SelectClipRgn(buffer->dc, clip);
             DeleteObject(clip);
             SetViewportOrgEx(buffer->dc, -band.left, -band.top, nullptr);
-            FillRect(buffer->dc, &band, white);
+            FillRect(buffer->dc, &band, background);
             if (s->root) ControlImpl::Of(s->root)->Paint(buffer->dc, band);
             SetViewportOrgEx(buffer->dc, 0, 0, nullptr);
             BitBlt(hdc, band.left, band.top, width, rows, buffer->dc, 0, 0, SRCCOPY);
@@ -262,11 +264,13 @@ bool HandleWindowKey(PaintManagerState* s, WPARAM key) {
         return true;
     }
     if (key != VK_RETURN && key != VK_ESCAPE) return false;
+    // Enter presses the focused button, as Space and a click do; elsewhere it is the window's.
+    if (key == VK_RETURN && s->focus && ControlImpl::Of(s->focus)->IsClickable() && IsReachable(s, s->focus))
+        return s->focus->Activate();
     if (s->owner) {
         BOOL handled = FALSE;
         if (s->owner->OnDefaultKey(key, 0, handled) == 0) return true;
     }
-    if (key == VK_RETURN && s->focus && ControlImpl::Of(s->focus)->IsClickable()) return s->focus->Activate();
     return false;
 }
 

@@ -10,6 +10,7 @@
 namespace DuiLib {
 
 struct ImageCache;
+class ClientAccessible;
 
 // The paint's back buffer: a band of the window, kept from one paint to the next.
 struct PaintBuffer {
@@ -41,11 +42,14 @@ struct PaintManagerState {
     std::map<std::wstring, HFONT> fonts;
     ImageCache* imageCache = nullptr;  // image_cache.cpp; freed by FreeImages
     PaintBuffer paintBuffer;
+    ClientAccessible* accessible = nullptr;  // accessible_object.cpp; made on the first request
 };
 
 void SendNotify(CControlUI* sender, int type);
 void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard);
 void MoveFocus(PaintManagerState* state, bool backwards);
+// A control under another one (a rest overlay over the browser buttons) is not reachable.
+bool IsReachable(PaintManagerState* state, CControlUI* control);
 void UpdateToolTip(PaintManagerState* state, CControlUI* control);
 void AttachRoot(CPaintManagerUI* manager, CControlUI* root);
 void DetachRoot(CPaintManagerUI* manager);

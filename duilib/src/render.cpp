@@ -4,6 +4,7 @@
 
 #include "control_impl.h"
 #include "gdiplus_library.h"
+#include "high_contrast.h"
 #include "paint_manager_state.h"
 
 #include <algorithm>
@@ -121,6 +122,8 @@ void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round) {
 
 void StrokeShape(HDC hdc, const RECT& rc, DWORD color, int width, int round) {
     if (rc.right <= rc.left || rc.bottom <= rc.top || width <= 0) return;
+    // High contrast: crisp lines in the system's colour, nothing blended.
+    if (HighContrastOn()) return StrokeShapeWithGdi(hdc, rc, color, width, round);
     GraphicsOnDc gr(hdc);
     if (!gr.g) return StrokeShapeWithGdi(hdc, rc, color, width, round);
     const GdiplusFunctions& f = *gr.f;
@@ -146,14 +149,16 @@ HBITMAP CreateTopDownDib(int width, int height, void** bits) {
 }
 
 HFONT GetFont(PaintManagerState* state, const std::wstring& face, int size, bool bold) {
-    std::wstring key = face + L"|" + std::to_wstring(size) + (bold ? L"|b" : L"|n");
+    // High contrast: unsmoothed glyphs, only the text's colour on the background's.
+    const bool crisp = HighContrastOn();
+    std::wstring key = face + L"|" + std::to_wstring(size) + (bold ? L"|b" : L"|n") + (crisp ? L"|c" : L"");
     auto it = state->fonts.find(key);
     if (it != state->fonts.end()) return it->second;
     LOGFONTW lf{};
     lf.lfHeight = -size;
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = ANTIALIASED_QUALITY;
+    lf.lfQuality = crisp ? NONANTIALIASED_QUALITY : ANTIALIASED_QUALITY;
     lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
     HFONT font = CreateFontIndirectW(&lf);
     state->fonts[key] = font;
@@ -219,7 +224,7 @@ void DrawControlText(HDC hdc, PaintManagerState* state, const ControlImpl& d, co
     }
     int saved = SaveDC(hdc);
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
-    if (d.textShadowColor) {
+    if (d.textShadowColor && !HighContrastOn()) {
         RECT shadow = rc;
         int offset = std::max(1, fontPx / 30);
         OffsetRect(&shadow, offset, offset);

@@ -1,7 +1,9 @@
 // CWindowWnd and CBaseWnd: the native window, its message routing and its lifetime.
 #include <windowsx.h>
 
+#include "accessible.h"
 #include "control_impl.h"
+#include "high_contrast.h"
 #include "image_cache.h"
 #include "paint_manager_state.h"
 #include "skin_builder.h"
@@ -230,6 +232,7 @@ LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
     if (s->toolTip && IsWindow(s->toolTip)) DestroyWindow(s->toolTip);
     s->toolTip = nullptr;
+    DisconnectAccessible(s);
     bHandled = FALSE;
     return 0;
 }
@@ -261,8 +264,12 @@ LRESULT CBaseWnd::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     if (s->focus) {
         HWND native = ControlImpl::Of(s->focus)->NativeWindow();
-        if (!native) s->focus->Invalidate();
-        else if (s->focus->IsVisible()) ::SetFocus(native);
+        if (!native) {
+            s->focus->Invalidate();
+            RaiseFocusEvent(s->focus);  // the system has just announced the window itself
+        } else if (s->focus->IsVisible()) {
+            ::SetFocus(native);
+        }
     }
     bHandled = FALSE;
     return 0;
@@ -506,13 +513,23 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         ApplyDpi(s, HIWORD(wParam));
         break;
     }
+    case WM_GETOBJECT:
+        // Built on the first request: a screen reader or a test tool asks, a plain run never does.
+        result = AnswerGetObject(s, wParam, lParam);
+        handled = result != 0;
+        break;
+    case WM_SETTINGCHANGE:
+    case WM_SYSCOLORCHANGE:
+        if (uMsg == WM_SYSCOLORCHANGE || wParam == SPI_SETHIGHCONTRAST) ApplySystemLook(s);
+        handled = FALSE;
+        break;
     case WM_ERASEBKGND: result = 1; break;
     case WM_PAINT: PaintWindow(s); break;
     case WM_PRINTCLIENT: {
         // Draws the whole client area into the given DC (screenshots, tests).
         RECT rc{};
         GetClientRect(m_hWnd, &rc);
-        FillRect(reinterpret_cast<HDC>(wParam), &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, BackgroundBrush());
         if (s->root) ControlImpl::Of(s->root)->Paint(reinterpret_cast<HDC>(wParam), rc);
         EndImagePaint(s);
         break;

@@ -1,0 +1,31 @@
+// High contrast: while the system asks for it, the controls are drawn in the system's
+// colours, without pictures, gradients, shadows or smoothing, in the same places.
+#pragma once
+
+#include "UIlib.h"
+
+namespace DuiLib {
+
+class ControlImpl;
+struct PaintManagerState;
+
+// The state as last read (the first call reads it).
+bool HighContrastOn();
+// A system colour (COLOR_*) in the library's 0xAARRGGBB form.
+DWORD SystemColour(int index);
+// What lies under every control: white, or the system's window colour.
+HBRUSH BackgroundBrush();
+
+// How a control's face is drawn in high contrast.
+enum class HighContrastFace {
+    kPlain,      // text in the window's text colour; an opaque background or a border kept as such
+    kButton,     // button face, frame and text
+    kHighlight,  // a hot or pushed button
+};
+void PaintHighContrastBody(HDC hdc, const ControlImpl& control, const RECT& body, HighContrastFace face);
+
+// WM_SETTINGCHANGE (high contrast) or WM_SYSCOLORCHANGE: reads the state again, then lays
+// out (fonts) and repaints the window and its native children.
+void ApplySystemLook(PaintManagerState* state);
+
+}  // namespace DuiLib
