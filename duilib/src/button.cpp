@@ -78,7 +78,9 @@ public:
             PaintBody(hdc, body, top, bottom, overlay, color);
         if (owner->IsFocused()) {
             RECT ring = pos;
-            const int inset = Px(2), corner = highContrast ? 0 : Px(round);
+            // In high contrast the ring lies inside the button's frame, apart from it.
+            const int frame = highContrast ? std::max(1, Px(std::max(1, borderSize))) : 0;
+            const int inset = Px(2) + frame, corner = highContrast ? 0 : Px(round);
             InflateRect(&ring, -inset, -inset);
             const DWORD ringColor =
                 highContrast ? SystemColour(isHot ? COLOR_HIGHLIGHTTEXT : COLOR_HIGHLIGHT) : focusBorderColor;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Pictures of the kid desktop in high contrast ("High Contrast Black" colours) at 1280x800
+# on a virtual display, English: in use with the keyboard focus on a browser button, and
+# during a rest. Drawn by the product's frame and skin (tests/desktop/high_contrast_picture.cpp).
+#   docs/desktop-high-contrast-en.png  docs/desktop-high-contrast-rest-en.png
+# BUILD_DIR overrides ./build; OUT_DIR overrides docs/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+out=${OUT_DIR:-$root/docs}
+
+bash "$root/scripts/setup.sh" >/dev/null
+bash "$root/scripts/configure.sh" "$build" Ninja
+cmake --build "$build" -j"$(nproc)" --target high_contrast_picture product_skin >/dev/null
+
+# shellcheck source=wine-env.sh
+. "$root/scripts/wine-env.sh"
+mkdir -p "$build/screenshots" "$out"
+wine_env_init "$build/screenshots"
+trap wine_env_stop EXIT
+xvfb_start 1280x800x24
+wine_prefix_ready
+
+settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
+mkdir -p "$settings_dir"
+
+shoot() {
+  local settings=$1 file=$2
+  printf '%s' "$settings" >"$settings_dir/Kid Settings"
+  LANG=en_US.UTF-8 wine "$build/bin/high_contrast_picture.exe" 6 </dev/null >/dev/null 2>&1 &
+  local pid=$!
+  sleep 4
+  xwd -root -silent | convert xwd:- "$file"
+  wait "$pid" || true
+  echo "$file"
+}
+shoot '{"timeEnabled": true, "timeUse": 30, "timeRest": 10}' "$out/desktop-high-contrast-en.png"
+shoot '{"timeEnabled": true, "timeUse": 0, "timeRest": 10}' "$out/desktop-high-contrast-rest-en.png"
+rm -f "$settings_dir/Kid Settings"
