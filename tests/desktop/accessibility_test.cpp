@@ -6,6 +6,7 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -316,30 +317,33 @@ TEST_F(AccessibilityTest, ThePasswordButtonsStillNeedThePassword) {
     EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
 }
 
-// --- The keyboard order, as focus events tell it ---------------------------------------
+// --- Events, as a screen reader hears them --------------------------------------------
 
-struct FocusEvent {
+struct WinEvent {
+    DWORD event;
     HWND hwnd;
     LONG object;
     LONG child;
 };
-std::vector<FocusEvent> g_focusEvents;
+std::vector<WinEvent> g_events;
 
-void CALLBACK OnFocusEvent(HWINEVENTHOOK, DWORD, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
-    g_focusEvents.push_back({hwnd, object, child});
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG object, LONG child, DWORD, DWORD) {
+    g_events.push_back({event, hwnd, object, child});
 }
 
-// Focus events of one process, delivered to this thread while it pumps messages.
-class FocusHook {
+// The events of one process between `first` and `last`, delivered to this thread while it
+// pumps messages.
+class EventHook {
 public:
-    explicit FocusHook(DWORD pid)
-        : m_hook(SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, OnFocusEvent, pid, 0,
-                                 WINEVENT_OUTOFCONTEXT)) {}
-    ~FocusHook() {
+    EventHook(DWORD pid, DWORD first, DWORD last)
+        : m_hook(SetWinEventHook(first, last, nullptr, OnWinEvent, pid, 0, WINEVENT_OUTOFCONTEXT)) {
+        g_events.clear();
+    }
+    ~EventHook() {
         if (m_hook) UnhookWinEvent(m_hook);
     }
-    FocusHook(const FocusHook&) = delete;
-    FocusHook& operator=(const FocusHook&) = delete;
+    EventHook(const EventHook&) = delete;
+    EventHook& operator=(const EventHook&) = delete;
     bool Set() const { return m_hook != nullptr; }
 
 private:
@@ -348,7 +352,7 @@ private:
 
 // Who an event names: the name the desktop gives its control, or "<box>" for the password
 // box's own window.
-std::wstring FocusedName(const FocusEvent& event, HWND box) {
+std::wstring NameOf(const WinEvent& event, HWND box) {
     if (event.hwnd == box) return L"<box>";
     Com<IAccessible> object;
     VARIANT child;
@@ -358,21 +362,56 @@ std::wstring FocusedName(const FocusEvent& event, HWND box) {
     return Name(object.Get(), child.vt == VT_I4 ? child.lVal : CHILDID_SELF);
 }
 
+// The names of the controls that the events of one kind name.
+std::vector<std::wstring> Named(DWORD event) {
+    std::vector<std::wstring> names;
+    for (const WinEvent& e : g_events)
+        if (e.event == event && e.object == OBJID_CLIENT && e.child != CHILDID_SELF) names.push_back(NameOf(e, nullptr));
+    return names;
+}
+
+bool Contains(const std::vector<std::wstring>& names, const std::wstring& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// A rest is announced by what appears; the countdowns tick silently, read on request.
+TEST_F(AccessibilityTest, ARestIsAnnouncedAndTheTickingCountdownIsNot) {
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const EventHook hook(tamsel.Id(), EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE);
+    ASSERT_TRUE(hook.Set());
+    testing_support::PumpMessages(3500);
+    EXPECT_TRUE(Named(EVENT_OBJECT_NAMECHANGE).empty()) << "the use countdown is announced as it ticks";
+
+    ASSERT_NO_FATAL_FAILURE(BeginRest());
+    const Captions captions = UiCaptions();
+    EXPECT_TRUE(WaitUntil([&] { return Contains(Named(EVENT_OBJECT_SHOW), captions.endRest); }, 5000));
+    EXPECT_TRUE(Contains(Named(EVENT_OBJECT_HIDE), captions.exit));
+    EXPECT_TRUE(Contains(Named(EVENT_OBJECT_NAMECHANGE), ChineseUi() ? L"休息倒计时" : L"Rest Countdown"))
+        << "the rest's caption is not read out";
+
+    g_events.clear();
+    testing_support::PumpMessages(3500);
+    EXPECT_TRUE(Named(EVENT_OBJECT_NAMECHANGE).empty()) << "the rest countdown is announced as it ticks";
+}
+
+// --- The keyboard order, as focus events tell it ---------------------------------------
+
 TEST_F(AccessibilityTest, TabMovesTheFocusInTheKeyboardOrderAndRaisesAFocusEventEachTime) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const HWND box = desktop_testing::FocusPasswordBox(window);
     ASSERT_NE(box, nullptr);
-    const FocusHook hook(tamsel.Id());
+    const EventHook hook(tamsel.Id(), EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS);
     ASSERT_TRUE(hook.Set());
     const Captions captions = UiCaptions();
     // From the password box: the exit button, round to the two browser buttons, back to the box.
     for (const wchar_t* expected : {captions.exit, captions.browser, captions.browserSys, L"<box>"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(expected)));
         testing_support::PumpMessages(200);
-        g_focusEvents.clear();
+        g_events.clear();
         testing_support::PressKey(VK_TAB);
-        ASSERT_TRUE(WaitUntil([] { return !g_focusEvents.empty(); }, 5000)) << "no focus event";
-        EXPECT_EQ(FocusedName(g_focusEvents.back(), box), expected);
+        ASSERT_TRUE(WaitUntil([] { return !g_events.empty(); }, 5000)) << "no focus event";
+        EXPECT_EQ(NameOf(g_events.back(), box), expected);
     }
 
     // Enter and Space press the focused button: each starts the browser once, and neither
