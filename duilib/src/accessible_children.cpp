@@ -57,7 +57,11 @@ long AccessibleRole(CControlUI* control) {
 
 bool IsPerceivable(CControlUI* control) {
     PaintManagerState* s = PaintManagerState::Of(control->GetManager());
-    return s && control->IsVisible() && IsReachable(s, control);
+    if (!s || !s->root || !control->IsVisible()) return false;
+    // What shows at its middle is the control or lies inside it (a layout's own parts).
+    const RECT rc = control->GetPos();
+    const POINT middle{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    return IsInside(ControlImpl::Of(s->root)->HitTest(middle), control);
 }
 
 long AccessibleState(CControlUI* control) {

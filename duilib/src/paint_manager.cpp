@@ -9,8 +9,8 @@
 
 #include "accessible.h"
 #include "comctl32_library.h"
-#include "high_contrast.h"
 #include "control_impl.h"
+#include "high_contrast.h"
 #include "image_cache.h"
 #include "render.h"
 
@@ -21,13 +21,14 @@ namespace {
 HINSTANCE g_instance = nullptr;
 std::wstring g_resourcePath;
 
-}  // namespace
-
+// A control under another one (a rest overlay over the browser buttons) is not reachable.
 bool IsReachable(PaintManagerState* s, CControlUI* c) {
     RECT rc = c->GetPos();
     POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     return s->root && ControlImpl::Of(s->root)->HitTest(centre) == c;
 }
+
+}  // namespace
 
 CPaintManagerUI::CPaintManagerUI() : m_state(new PaintManagerState) {}
 

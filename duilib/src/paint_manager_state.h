@@ -48,8 +48,6 @@ struct PaintManagerState {
 void SendNotify(CControlUI* sender, int type);
 void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard);
 void MoveFocus(PaintManagerState* state, bool backwards);
-// A control under another one (a rest overlay over the browser buttons) is not reachable.
-bool IsReachable(PaintManagerState* state, CControlUI* control);
 void UpdateToolTip(PaintManagerState* state, CControlUI* control);
 void AttachRoot(CPaintManagerUI* manager, CControlUI* root);
 void DetachRoot(CPaintManagerUI* manager);
