@@ -193,7 +193,8 @@ protected:
     IAccessible* client = nullptr;
 };
 
-// Registered once more under a Chinese UI language: the names follow it.
+// Registered once more under a Chinese UI language (the names follow it), and run at 144 DPI
+// by tests/dpi (the places are the window's device pixels).
 TEST_F(AccessibilityTest, UseModeShowsTheButtonsByNameInTheUiLanguageInsideTheWindow) {
     desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -213,6 +214,13 @@ TEST_F(AccessibilityTest, UseModeShowsTheButtonsByNameInTheUiLanguageInsideTheWi
         EXPECT_TRUE(IntersectRect(&inside, &button.location, &windowRect) && EqualRect(&inside, &button.location))
             << "outside the window";
     }
+    // Where a person clicks by those places, the button is: the browser starts.
+    const Child browser = Named(children, captions.browser);
+    testing_support::ClickAt((browser.location.left + browser.location.right) / 2,
+                             (browser.location.top + browser.location.bottom) / 2);
+    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; }, 10000)) << "the click missed the button";
+    testing_support::KillProcesses(L"Zelvo.exe");
+
     // The end-rest button waits hidden; the countdown is there to be read; the password box
     // is the one native child, linked as its own object.
     EXPECT_TRUE(Invisible(client, Named(children, captions.endRest).id));

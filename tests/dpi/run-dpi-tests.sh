@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs dpi_test.exe at 96, 120, 144 and 192 DPI, and at 144 DPI the typed-password run of
-# Tamsel.exe, in a Wine prefix of its own (BUILD/dpi/wineprefix, made on the first run) with
-# its own wineserver and Xvfb display: changing LogPixels restarts the wineserver, which the
+# Tamsel.exe and the places of its controls as a screen reader reads them, in a Wine prefix
+# of its own (BUILD/dpi/wineprefix, made on the first run) with its own wineserver and Xvfb
+# display: changing LogPixels restarts the wineserver, which the
 # suite's other tests must not see. Everything started here is stopped at the end.
 #   run-dpi-tests.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
@@ -35,6 +36,8 @@ for dpi in 96 120 144 192; do
   if [ "$dpi" = 144 ]; then
     run "$bin/tamsel_exe_test.exe" \
       --gtest_filter='TamselExeTest.TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheBrowser' || failed=1
+    run "$bin/tamsel_accessibility_test.exe" \
+      --gtest_filter='AccessibilityTest.UseModeShowsTheButtonsByNameInTheUiLanguageInsideTheWindow' || failed=1
   fi
 done
 echo "=== $([ $failed = 0 ] && echo passed || echo FAILED)"
