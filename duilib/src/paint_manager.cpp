@@ -33,6 +33,7 @@ bool IsReachable(PaintManagerState* s, CControlUI* c) {
 CPaintManagerUI::CPaintManagerUI() : m_state(new PaintManagerState) {}
 
 CPaintManagerUI::~CPaintManagerUI() {
+    DisconnectAccessible(m_state);  // normally done as the window went
     DetachRoot(this);
     for (auto& font : m_state->fonts)
         if (font.second) DeleteObject(font.second);
