@@ -314,6 +314,25 @@ TEST_F(TamselExeTest, Crypt32IsLoadedOnlyForAPublisherCheck) {
     }
 }
 
+// oleacc.dll serves only a screen reader or a test tool that asks the window for its
+// accessible objects: a plain start never loads it.
+TEST_F(TamselExeTest, OleaccIsLoadedOnlyWhenTheAccessibleObjectsAreAskedFor) {
+    const Layout layout = MakeLayout(L"exe-oleacc", nullptr);
+    Process tamsel = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    testing_support::PumpMessages(500);
+    const std::vector<std::wstring> modules = LoadedModules(tamsel.Id());
+    EXPECT_TRUE(HasModule(modules, L"duilib.dll")) << "no module list of Tamsel.exe";
+    EXPECT_FALSE(HasModule(modules, L"oleacc.dll"));
+    DWORD_PTR object = 0;
+    ASSERT_NE(SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000,
+                                  &object),
+              0);
+    EXPECT_NE(object, 0u) << "the window did not answer for its client";
+    EXPECT_TRUE(HasModule(LoadedModules(tamsel.Id()), L"oleacc.dll"));
+}
+
 // When crypt32.dll cannot be loaded the publisher check fails as a failed query would,
 // and the maker-signed guardian does not start.
 TEST_F(TamselExeTest, WithoutCrypt32NoGuardianStarts) {
