@@ -15,8 +15,6 @@ void UseRestCountdown::Do(CountdownStep step, CountdownSteps& steps) {
     switch (step) {
     case CountdownStep::StartUseTimer: m_useTimerRuns = true; break;
     case CountdownStep::StopUseTimer: m_useTimerRuns = false; break;
-    case CountdownStep::StartRestTimer: m_restTimerRuns = true; break;
-    case CountdownStep::StopRestTimer: m_restTimerRuns = false; break;
     case CountdownStep::ShowRestDisplay: m_resting = true; break;
     case CountdownStep::HideRestDisplay: m_resting = false; break;
     default: break;

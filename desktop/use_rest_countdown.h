@@ -56,10 +56,6 @@ public:
     CountdownMode Mode() const;
     int UseSecondsLeft() const { return m_useSecondsLeft; }
     int RestSecondsLeft() const { return m_restSecondsLeft; }
-    bool UseTimerRuns() const { return m_useTimerRuns; }
-    bool RestTimerRuns() const { return m_restTimerRuns; }
-    // The settings of the last load that could read the file; none before the first.
-    const TimingReading& Settings() const { return m_settings; }
 
 private:
     enum class Loaded { Nothing, TimingOff, TimingOn, UseStarted };
@@ -72,11 +68,10 @@ private:
     void LeaveRest(const ReadTiming& read, CountdownSteps& steps);
     void Do(CountdownStep step, CountdownSteps& steps);
 
-    TimingReading m_settings;
+    TimingReading m_settings;  // of the last load that could read the file; none before it
     int m_useSecondsLeft = 0;
     int m_restSecondsLeft = 0;
     bool m_useTimerRuns = false;
-    bool m_restTimerRuns = false;
     bool m_resting = false;
 };
 
