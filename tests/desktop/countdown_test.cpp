@@ -34,6 +34,7 @@ protected:
         EXPECT_FALSE(Topmost());
         EXPECT_TRUE(TimerRunning(a::kUseTimerId));
         EXPECT_FALSE(TimerRunning(a::kRestTimerId));
+        EXPECT_EQ(frame->Countdown().Mode(), a::CountdownMode::Use);
     }
     void ExpectRestDisplay() {
         EXPECT_TRUE(Visible(L"lytRestTimer"));
@@ -41,6 +42,7 @@ protected:
         EXPECT_FALSE(Visible(L"lytUseTimer"));
         EXPECT_FALSE(Visible(L"btnOk"));
         EXPECT_TRUE(Topmost());
+        EXPECT_EQ(frame->Countdown().Mode(), a::CountdownMode::Rest);
     }
     void ExpectOff() {
         EXPECT_FALSE(Visible(L"lytUseTimer"));
@@ -49,6 +51,7 @@ protected:
         EXPECT_TRUE(Visible(L"btnOk"));
         EXPECT_FALSE(TimerRunning(a::kUseTimerId));
         EXPECT_FALSE(TimerRunning(a::kRestTimerId));
+        EXPECT_EQ(frame->Countdown().Mode(), a::CountdownMode::Off);
     }
 };
 
