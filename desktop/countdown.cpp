@@ -48,6 +48,7 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
         if (m_restSecondsLeft > 0) {
             --m_restSecondsLeft;
             SetControlText(m_lblRestTimer, FormatCountdown(m_restSecondsLeft));
+            MirrorRestDisplay();
             return;
         }
         LeaveRestMode();
@@ -62,6 +63,7 @@ void DesktopFrame::ShowRestDisplay(bool rest) {
     SetControlVisible(m_btnOk, !rest);
     SetControlVisible(m_btnOkRest, rest);
     m_restMode = rest;
+    MirrorRestDisplay();
 }
 
 void DesktopFrame::EnterRestMode() {
