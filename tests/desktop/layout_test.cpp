@@ -101,16 +101,18 @@ protected:
         control->SetText(L"");
         const std::vector<DWORD> without = Drawn(rc);
         control->SetText(text);
-        int edges = 0, textPixels = 0;
+        int textPixels = 0;
+        std::string cut;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const size_t at = static_cast<size_t>(y) * width + x;
                 if (with[at] == without[at]) continue;
                 ++textPixels;
-                if (x == 0 || y == 0 || x == width - 1 || y == height - 1) ++edges;
+                const char* edge = x == 0 ? "left" : x == width - 1 ? "right" : y == 0 ? "top" : y == height - 1 ? "bottom" : nullptr;
+                if (edge && cut.find(edge) == std::string::npos) cut += std::string(" ") + edge;
             }
         EXPECT_GT(textPixels, 0) << Describe(control) << ": no text drawn";
-        EXPECT_EQ(edges, 0) << Describe(control) << ": its text is cut at the edge";
+        EXPECT_TRUE(cut.empty()) << Describe(control) << ": its text is cut at the" << cut;
     }
 };
 
