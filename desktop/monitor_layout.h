@@ -13,6 +13,7 @@ struct MonitorLayout {
     RECT virtualScreen{};
     RECT primary{};
     std::vector<RECT> others;
+    int primaryDpi = 0;  // read only beside other monitors; 0 when the system cannot tell
 };
 
 MonitorLayout ReadMonitorLayout();

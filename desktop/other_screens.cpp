@@ -24,6 +24,9 @@ DuiLib::CControlUI* FindChild(DuiLib::CControlUI* control, const wchar_t* name) 
 void DesktopFrame::CoverAllMonitors(bool toBottom) {
     const MonitorLayout layout = ReadMonitorLayout();
     const RECT& screen = layout.virtualScreen;
+    // A window over several monitors is never scaled by the system: the content takes the
+    // primary monitor's DPI, wherever most of the window lies.
+    m_PaintManager.SetDpi(layout.primaryDpi);
     // The content first, so that the resize lays it out once, where it belongs.
     m_PaintManager.SetRootRect(InVirtualScreen(layout.primary, screen));
     m_PaintManager.RemoveBackdrops();

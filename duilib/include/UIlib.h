@@ -225,6 +225,9 @@ public:
     // The controls of another skin file under the resource path (for a backdrop); null
     // when the file is missing or broken. The caller owns them until it hands them over.
     static CControlUI* BuildControls(const wchar_t* skinFile);
+    // Lays the window out at `dpi` (a window over monitors of several DPIs chooses one);
+    // 0 or the present DPI changes nothing.
+    void SetDpi(int dpi);
 
 private:
     friend struct PaintManagerState;

@@ -53,6 +53,8 @@ void CPaintManagerUI::RemoveBackdrops() {
     FreeBackdrops(m_state);
 }
 
+void CPaintManagerUI::SetDpi(int dpi) { ApplyDpi(m_state, dpi); }
+
 CControlUI* CPaintManagerUI::BuildControls(const wchar_t* skinFile) {
     SkinWindowInfo ignored;
     return BuildSkin(std::wstring(GetResourcePath().GetData()) + (skinFile ? skinFile : L""), nullptr, ignored);
