@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -151,7 +152,22 @@ std::wstring LonePicturePath() {
     return std::wstring(path.begin(), path.end());
 }
 
+// Where the lone monitor shows the orange browser button ("btnBrowser"): the box of its
+// orange pixels, in the picture's coordinates.
+RECT OrangeButtonIn(const std::string& picture, int width) {
+    RECT box = {LONG_MAX, LONG_MAX, LONG_MIN, LONG_MIN};
+    const auto* pixels = reinterpret_cast<const DWORD*>(picture.data());
+    for (size_t i = 0; i < picture.size() / sizeof(DWORD); ++i) {
+        const DWORD r = (pixels[i] >> 16) & 0xFF, g = (pixels[i] >> 8) & 0xFF, b = pixels[i] & 0xFF;
+        if (r < 0xF0 || g < 0x80 || g > 0xC8 || b > 0x60) continue;
+        const LONG x = static_cast<LONG>(i % width), y = static_cast<LONG>(i / width);
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+    }
+    return box;
+}
+
 void CleanUp() {
+    testing_support::KillProcesses(L"Zelvo.exe");
     testing_support::KillProcesses(L"Tamsel.exe");
     testing_support::KillProcesses(L"Warvel.exe");
     desktop_testing::RemoveKidSettings();
@@ -288,6 +304,24 @@ TEST_F(TwoMonitorTest, ThePasswordTypedOnThePrimaryEndsTheDesktopAndGivesBackEve
     EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
     EXPECT_TRUE(IsShown(secondaryTaskbar));
     EXPECT_TRUE(IsShown(taskbar));
+}
+
+// The button lies where the lone monitor has it, on the primary, and takes the click there.
+TEST_F(TwoMonitorTest, TheBrowserButtonOnThePrimaryOpensTheBrowser) {
+    const RECT button = OrangeButtonIn(testing_support::ReadFileBytes(LonePicturePath()),
+                                       monitors.primary.right - monitors.primary.left);
+    ASSERT_GT(button.right - button.left, 100) << "no orange button in the picture of a lone monitor";
+    ASSERT_GT(button.bottom - button.top, 100) << "no orange button in the picture of a lone monitor";
+    const Layout layout = MakeLayout(L"two-monitors-browser", nullptr);
+    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin-maker.exe"), layout.Browser()));
+    Process tamsel = testing_support::Start(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    testing_support::PumpMessages(500);
+    testing_support::ClickAt(monitors.primary.left + (button.left + button.right) / 2,
+                             monitors.primary.top + (button.top + button.bottom) / 2);
+    EXPECT_TRUE(WaitUntil([&] { return !testing_support::ReadFileBytes(layout.Browser() + L".trace").empty(); }, 10000))
+        << "the browser did not start";
 }
 
 TEST_F(TwoMonitorTest, TheGuardiansHotKeyEndsTheDesktopAndGivesBackEveryTaskbar) {
