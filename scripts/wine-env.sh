@@ -7,6 +7,7 @@
 #   wine_prefix_ready         -> creates and tunes the prefix once, starts a persistent wineserver
 #   wine_keep_desktop EXE     -> runs a window-holding program for the session (see below)
 #   wine_set_dpi DPI          -> the prefix's display DPI (LogPixels), wineserver restarted
+#   wine_run_logged ARGS...   -> wine ARGS, its output printed once it ends
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb or Xorg
 wine_env_init() {
   local build=$1
@@ -141,6 +142,17 @@ wine_set_dpi() {
   wineserver -w >/dev/null 2>&1 || true
   wineserver -p </dev/null >/dev/null 2>&1
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# The output goes to a file first: a Wine daemon that the program starts must not hold the
+# caller's pipe (ctest's).
+wine_run_logged() {
+  local log status=0
+  log=$(mktemp)
+  wine "$@" </dev/null >"$log" 2>&1 || status=$?
+  tr -d '\r' <"$log"
+  rm -f "$log"
+  return $status
 }
 
 wine_env_stop() {

@@ -17,29 +17,21 @@ second=1024x768
 mkdir -p "$build/two-monitors"
 wine_env_init "$build/two-monitors"
 export WINEARCH=win32
-log=$(mktemp)
 lone="$build/two-monitors/lone-$primary.bin"
-trap 'wine_env_stop; rm -f "$log"' EXIT
+trap wine_env_stop EXIT
 rm -f "$lone" "$lone.two"
 export TAMSEL_LONE_PICTURE
 TAMSEL_LONE_PICTURE=$(printf 'Z:%s' "$lone" | tr / '\\')
 export TAMSEL_PRIMARY_SIZE=$primary
 
 failed=0
-# Output goes to a file: a Wine daemon that a program starts must not hold ctest's pipe.
-run() {
-  local status=0
-  wine "$@" </dev/null >"$log" 2>&1 || status=$?
-  tr -d '\r' <"$log"
-  return $status
-}
 
 # Each display with a wineserver of its own: Wine's desktop process belongs to one display.
 echo "=== a lone $primary monitor"
 xvfb_start "${primary}x24"
 wine_prefix_ready
 wine_keep_desktop "$bin/desktop_keeper.exe"
-run "$bin/two_monitor_test.exe" --gtest_filter='LoneMonitor.*' || failed=1
+wine_run_logged "$bin/two_monitor_test.exe" --gtest_filter='LoneMonitor.*' || failed=1
 wine_env_stop
 
 for where in LeftOf Above RightOf; do
@@ -47,7 +39,7 @@ for where in LeftOf Above RightOf; do
   xorg_two_monitors_start "$primary" "$second" "$where"
   wine_prefix_ready
   wine_keep_desktop "$bin/desktop_keeper.exe"
-  TAMSEL_SECOND_MONITOR="$where $second" run "$bin/two_monitor_test.exe" --gtest_filter='TwoMonitorTest.*' || failed=1
+  TAMSEL_SECOND_MONITOR="$where $second" wine_run_logged "$bin/two_monitor_test.exe" --gtest_filter='TwoMonitorTest.*' || failed=1
   wine_env_stop
 done
 echo "=== $([ $failed = 0 ] && echo passed || echo FAILED)"
