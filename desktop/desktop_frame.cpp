@@ -169,9 +169,9 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         break;
     case WM_DISPLAYCHANGE:
     case kWmDpiChanged:
-        // A monitor plugged in or out, a new resolution or scale.
+        // A monitor plugged in or out, a new resolution or scale. Handled here: the system's
+        // default would give the window the size it suggests for the new scale.
         CoverAllMonitors(false);
-        bHandled = FALSE;
         break;
     case WM_ENDSESSION:
         // Windows logs off or shuts down and may end the process once this returns: the
