@@ -318,6 +318,12 @@ TEST_F(TwoMonitorTest, TheBrowserButtonOnThePrimaryOpensTheBrowser) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     testing_support::PumpMessages(500);
+    // The same place on the second monitor shows the scene, which takes no click.
+    testing_support::ClickAt(monitors.second.left + (button.left + button.right) / 2,
+                             monitors.second.top + (button.top + button.bottom) / 2);
+    testing_support::PumpMessages(1000);
+    EXPECT_TRUE(testing_support::ReadFileBytes(layout.Browser() + L".trace").empty())
+        << "a click on the second monitor started the browser";
     testing_support::ClickAt(monitors.primary.left + (button.left + button.right) / 2,
                              monitors.primary.top + (button.top + button.bottom) / 2);
     EXPECT_TRUE(WaitUntil([&] { return !testing_support::ReadFileBytes(layout.Browser() + L".trace").empty(); }, 10000))
@@ -336,6 +342,32 @@ TEST_F(TwoMonitorTest, TheGuardiansHotKeyEndsTheDesktopAndGivesBackEveryTaskbar)
     testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
     EXPECT_NE(tamsel.Wait(kExitTimeoutMs), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(WaitUntil([&] { return IsShown(secondaryTaskbar) && IsShown(taskbar); }, 5000));
+}
+
+// The notice before a rest shows in the primary monitor's work area, beside the taskbar a
+// child knows, whichever way the other monitor lies.
+TEST_F(TwoMonitorTest, TheRestNoticeShowsOnThePrimaryMonitor) {
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 1})");
+    const Layout layout = MakeLayout(L"two-monitors-notice", nullptr);
+    Process tamsel = testing_support::Start(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    // The use countdown, sped up: ticks of its own timer until the time left crosses a minute.
+    HWND notice = nullptr;
+    for (int i = 0; i < 70 && !notice; ++i) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+        notice = FindWindowW(a::kRestNoticeClass, nullptr);
+        if (notice && !IsWindowVisible(notice)) notice = nullptr;
+    }
+    ASSERT_NE(notice, nullptr) << "no notice after the time left crossed a minute";
+    RECT work = {};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    RECT rc = {};
+    GetWindowRect(notice, &rc);
+    EXPECT_TRUE(Inside(work, monitors.primary));
+    EXPECT_TRUE(Inside(rc, work)) << "the notice at (" << rc.left << "," << rc.top << ")-(" << rc.right << ","
+                                  << rc.bottom << ")";
 }
 
 // A change of the monitors. This X server joins its monitors with Xinerama, which cannot
