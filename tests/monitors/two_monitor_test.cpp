@@ -183,9 +183,17 @@ TEST(LoneMonitor, ThePictureOfTheDesktop) {
     Process tamsel = testing_support::Start(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(1500);  // drawn
     const RECT primary = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const std::vector<DWORD> picture = PrimaryPicture(window, primary);
+    // Drawn once two looks a second apart agree.
+    std::vector<DWORD> picture = PrimaryPicture(window, primary), before;
+    WaitUntil(
+        [&] {
+            before = picture;
+            testing_support::PumpMessages(1000);
+            picture = PrimaryPicture(window, primary);
+            return picture == before;
+        },
+        15000);
     ASSERT_TRUE(Drawn(picture));
     ASSERT_TRUE(testing_support::WriteFileBytes(LonePicturePath(), Bytes(picture)));
     tamsel.Kill();
@@ -234,8 +242,16 @@ protected:
     void ExpectPrimaryAsLone(HWND window) {
         const std::string lone = testing_support::ReadFileBytes(LonePicturePath());
         ASSERT_FALSE(lone.empty()) << "no picture of a lone monitor";
-        const std::string primary = Bytes(PrimaryPicture(window, monitors.primary));
-        const size_t different = DifferentPixels(primary, lone);
+        // A loaded machine may take a while over the first paint of the whole window.
+        std::string primary;
+        size_t different = 0;
+        WaitUntil(
+            [&] {
+                primary = Bytes(PrimaryPicture(window, monitors.primary));
+                different = DifferentPixels(primary, lone);
+                return different <= kSeamPixels;
+            },
+            10000);
         EXPECT_LE(different, kSeamPixels) << "the primary monitor does not show what a lone monitor of its size shows";
         if (different > kSeamPixels) testing_support::WriteFileBytes(LonePicturePath() + L".two", primary);
     }
@@ -338,9 +354,13 @@ TEST_F(TwoMonitorTest, TheGuardiansHotKeyEndsTheDesktopAndGivesBackEveryTaskbar)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists, 10000)) << "the guardian did not start guarding";
     ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }, 5000));
-    testing_support::PumpMessages(500);  // the hot key is registered right after the mutex
-    testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
-    EXPECT_NE(tamsel.Wait(kExitTimeoutMs), static_cast<DWORD>(STILL_ACTIVE));
+    // The hot key is registered right after the mutex: pressed again if it came too early.
+    for (int attempt = 0; attempt < 3 && tamsel.Wait(0) == STILL_ACTIVE; ++attempt) {
+        testing_support::PumpMessages(500);
+        testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
+        tamsel.Wait(kExitTimeoutMs / 3);
+    }
+    EXPECT_NE(tamsel.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_TRUE(WaitUntil([&] { return IsShown(secondaryTaskbar) && IsShown(taskbar); }, 5000));
 }
 
@@ -352,6 +372,8 @@ TEST_F(TwoMonitorTest, TheRestNoticeShowsOnThePrimaryMonitor) {
     Process tamsel = testing_support::Start(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
+    // The window shows before it reads the settings; ticks before that would start no count.
+    testing_support::PumpMessages(1000);
     // The use countdown, sped up: ticks of its own timer until the time left crosses a minute.
     HWND notice = nullptr;
     for (int i = 0; i < 70 && !notice; ++i) {
