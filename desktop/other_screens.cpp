@@ -47,10 +47,11 @@ void DesktopFrame::CoverAllMonitors(bool toBottom) {
 }
 
 void DesktopFrame::MirrorRestDisplay() {
+    const bool rest = m_lytRestTimer && m_lytRestTimer->IsVisible();
     const DuiLib::CStdString countdown = m_lblRestTimer ? m_lblRestTimer->GetText() : DuiLib::CStdString();
     for (const OtherScreen& screen : m_otherScreens) {
         SetControlText(screen.restCountdown, countdown);
-        SetControlVisible(screen.rest, m_restMode);
+        SetControlVisible(screen.rest, rest);
     }
 }
 
