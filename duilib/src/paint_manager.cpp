@@ -35,6 +35,7 @@ CPaintManagerUI::CPaintManagerUI() : m_state(new PaintManagerState) {}
 CPaintManagerUI::~CPaintManagerUI() {
     DisconnectAccessible(m_state);  // normally done as the window went
     DetachRoot(this);
+    FreeBackdrops(m_state);
     for (auto& font : m_state->fonts)
         if (font.second) DeleteObject(font.second);
     FreeImages(m_state);
@@ -174,9 +175,7 @@ void AttachRoot(CPaintManagerUI* manager, CControlUI* root) {
     s->root = root;
     if (!root) return;
     ControlImpl::Of(root)->Attach(manager, nullptr);
-    RECT client{};
-    if (s->hwnd) GetClientRect(s->hwnd, &client);
-    root->SetPos(client);
+    root->SetPos(RootRect(s));
     SyncNativeWindows(root);
     if (s->hwnd) InvalidateRect(s->hwnd, nullptr, FALSE);
 }
@@ -250,6 +249,7 @@ void PaintWindow(PaintManagerState* s) {
             DeleteObject(clip);
             SetViewportOrgEx(buffer->dc, -band.left, -band.top, nullptr);
             FillRect(buffer->dc, &band, background);
+            PaintBackdrops(s, buffer->dc, band);
             if (s->root) ControlImpl::Of(s->root)->Paint(buffer->dc, band);
             SetViewportOrgEx(buffer->dc, 0, 0, nullptr);
             BitBlt(hdc, band.left, band.top, width, rows, buffer->dc, 0, 0, SRCCOPY);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "UIlib.h"
 
@@ -25,12 +26,20 @@ struct PaintBuffer {
     int width = 0, rows = 0;
 };
 
+// A control laid out beside the root, at a rectangle of its own (root_placement.cpp).
+struct Backdrop {
+    CControlUI* control;
+    RECT rc;
+};
+
 struct PaintManagerState {
     static PaintManagerState* Of(const CPaintManagerUI* manager) { return manager ? manager->m_state : nullptr; }
 
     HWND hwnd = nullptr;
     int dpi = 96;  // the window's; 96 is scale 1
     CControlUI* root = nullptr;
+    RECT rootRect{};  // empty: the whole client area
+    std::vector<Backdrop> backdrops;
     CControlUI* focus = nullptr;
     CControlUI* hot = nullptr;
     CControlUI* pushed = nullptr;
@@ -52,6 +61,11 @@ void UpdateToolTip(PaintManagerState* state, CControlUI* control);
 void AttachRoot(CPaintManagerUI* manager, CControlUI* root);
 void DetachRoot(CPaintManagerUI* manager);
 void PaintWindow(PaintManagerState* state);
+// Lays the root out in its rectangle and every backdrop in its own (root_placement.cpp).
+RECT RootRect(PaintManagerState* state);
+void PlaceRoot(PaintManagerState* state);
+void PaintBackdrops(PaintManagerState* state, HDC hdc, const RECT& rcPaint);
+void FreeBackdrops(PaintManagerState* state);
 // The one way of Enter, Escape and Tab, whether they come from the message loop, the window
 // or the edit box: Tab moves the focus; Enter and Escape go to OnDefaultKey, and an Enter it
 // leaves clicks the focused button. True when used.

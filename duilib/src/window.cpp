@@ -240,11 +240,11 @@ LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 LRESULT CBaseWnd::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     CControlUI* root = m_PaintManager.GetRoot();
     if (root) {
-        RECT client{};
-        GetClientRect(m_hWnd, &client);
+        PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
+        const RECT place = RootRect(s);
         RECT old = root->GetPos();
-        if (!EqualRect(&old, &client)) {
-            root->SetPos(client);
+        if (!EqualRect(&old, &place)) {
+            root->SetPos(place);
             InvalidateRect(m_hWnd, nullptr, FALSE);
         }
     }
@@ -511,6 +511,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         ApplyDpi(s, HIWORD(wParam));
+        handled = FALSE;  // the window may have more to do (a desktop covers the monitors anew)
         break;
     }
     case WM_GETOBJECT:
@@ -530,6 +531,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         RECT rc{};
         GetClientRect(m_hWnd, &rc);
         FillRect(reinterpret_cast<HDC>(wParam), &rc, BackgroundBrush());
+        PaintBackdrops(s, reinterpret_cast<HDC>(wParam), rc);
         if (s->root) ControlImpl::Of(s->root)->Paint(reinterpret_cast<HDC>(wParam), rc);
         EndImagePaint(s);
         break;

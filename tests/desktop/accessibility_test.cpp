@@ -20,6 +20,7 @@ namespace {
 
 using desktop_testing::kExitTimeoutMs;
 using desktop_testing::Layout;
+using desktop_testing::Topmost;
 using testing_support::Process;
 using testing_support::ReadFileBytes;
 using testing_support::WaitUntil;
@@ -108,8 +109,6 @@ bool Invisible(IAccessible* client, long id) {
     VARIANT v;
     return (NumberOf(client->get_accState(ChildId(id), &v), v) & STATE_SYSTEM_INVISIBLE) != 0;
 }
-
-bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 int Starts(const std::wstring& exe) {
     const std::string trace = ReadFileBytes(exe + L".trace");

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame_fixture.h"
-#include "tamsel_install.h"
 #include "input.h"
+#include "tamsel_install.h"
 #include "test_support.h"
 
 namespace {
@@ -31,11 +31,11 @@ using testing_support::KillProcesses;
 using testing_support::Process;
 using testing_support::ReadFileBytes;
 using testing_support::WaitUntil;
-
 using desktop_testing::FocusPasswordBox;
 using desktop_testing::kExitTimeoutMs;
 using desktop_testing::Layout;
 using desktop_testing::MakeLayout;
+using desktop_testing::Topmost;
 using desktop_testing::WaitForDesktop;
 
 Process StartTamsel(const std::wstring& commandLine) { return testing_support::Start(commandLine); }
@@ -115,8 +115,6 @@ private:
     bool m_set = false;
 };
 
-bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
 class TamselExeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -147,10 +145,10 @@ TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
     ASSERT_NE(window, nullptr);
     RECT rc = {};
     GetWindowRect(window, &rc);
-    EXPECT_EQ(rc.left, 0);
-    EXPECT_EQ(rc.top, 0);
-    EXPECT_EQ(rc.right, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    EXPECT_EQ(rc.bottom, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_EQ(rc.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    EXPECT_EQ(rc.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+    EXPECT_EQ(rc.right - rc.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(rc.bottom - rc.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     EXPECT_FALSE(Topmost(window));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
 

@@ -1,3 +1,4 @@
+// Tamsel.exe from a test install layout, seen from the test process.
 #include "tamsel_install.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ using testing_support::BinPath;
 using testing_support::CopyFileTo;
 using testing_support::WaitUntil;
 
-Layout MakeLayout(const std::wstring& name, const wchar_t* guardianStandin, const wchar_t* skin) {
+Layout MakeLayout(const std::wstring& name, const wchar_t* guardian, const wchar_t* skin) {
     Layout layout;
     layout.parent = testing_support::FreshTempDir(name);
     layout.app = layout.parent + L"\\Tamsel";
@@ -20,8 +21,8 @@ Layout MakeLayout(const std::wstring& name, const wchar_t* guardianStandin, cons
     EXPECT_TRUE(CopyFileTo(BinPath(L"Tamsel.exe"), layout.Exe()));
     EXPECT_TRUE(CopyFileTo(BinPath(L"DuiLib.dll"), layout.app + L"\\DuiLib.dll"));
     EXPECT_TRUE(testing_support::CopyTree(BinPath(skin), layout.app + L"\\skin"));
-    if (guardianStandin) {
-        EXPECT_TRUE(CopyFileTo(BinPath(guardianStandin), layout.Guardian()));
+    if (guardian) {
+        EXPECT_TRUE(CopyFileTo(BinPath(guardian), layout.Guardian()));
     }
     return layout;
 }
@@ -36,6 +37,8 @@ HWND WaitForDesktop() {
         kExitTimeoutMs);
     return window;
 }
+
+bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
 HWND FocusPasswordBox(HWND window) {
     HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);

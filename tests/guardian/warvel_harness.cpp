@@ -53,6 +53,14 @@ HWND Taskbar() {
     return taskbar;
 }
 
+std::vector<HWND> SecondaryTaskbars() {
+    std::vector<HWND> found;
+    for (HWND taskbar = FindWindowExW(nullptr, nullptr, L"Shell_SecondaryTrayWnd", nullptr); taskbar;
+         taskbar = FindWindowExW(nullptr, taskbar, L"Shell_SecondaryTrayWnd", nullptr))
+        found.push_back(taskbar);
+    return found;
+}
+
 namespace {
 BOOL CALLBACK CollectListView(HWND child, LPARAM found) {
     wchar_t name[64] = {};

@@ -38,6 +38,8 @@ private:
 HWND IconView();
 // The taskbar, waiting a moment for Wine's explorer to bring it up.
 HWND Taskbar();
+// Every top-level "Shell_SecondaryTrayWnd" (one per monitor but the primary).
+std::vector<HWND> SecondaryTaskbars();
 // Every "SysListView32" below a top-level window of `topClass`, at any depth.
 std::vector<HWND> ListViewsBelow(const wchar_t* topClass);
 
