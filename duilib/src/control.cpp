@@ -1,25 +1,18 @@
-// CControlUI and CLabelUI: what every control kind has, the tree walk, relayout after a
-// change, and the parsing of attribute values.
+// CControlUI and CLabelUI: what every control kind has, and its attribute table.
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
-#include <map>
 
 #include "control_impl.h"
+#include "control_tree.h"
+#include "control_text.h"
+#include "font_cache.h"
+#include "image_cache.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
 namespace DuiLib {
 
 namespace {
-
-bool RectEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
-
-void InvalidateArea(CPaintManagerUI* manager, const RECT& rc) {
-    if (!manager || !manager->GetPaintWindow() || RectEmpty(rc)) return;
-    InvalidateRect(manager->GetPaintWindow(), &rc, FALSE);
-}
 
 // True when the flag is set on the control and on every parent.
 bool SetUpTheTree(const CControlUI* control, bool ControlImpl::*flag) {
@@ -28,105 +21,7 @@ bool SetUpTheTree(const CControlUI* control, bool ControlImpl::*flag) {
     return true;
 }
 
-void ForEachControl(CControlUI* root, const std::function<void(CControlUI*)>& visit) {
-    FindInTree(root, [&](CControlUI* c) {
-        visit(c);
-        return false;
-    });
-}
-
 }  // namespace
-
-bool IsTrue(const wchar_t* value) { return value && _wcsicmp(value, L"true") == 0; }
-
-int ToInt(const wchar_t* value) { return value ? static_cast<int>(wcstol(value, nullptr, 10)) : 0; }
-
-Edges ToEdges(const wchar_t* value) {
-    int v[4] = {0, 0, 0, 0};
-    ParseInt4(value, v);
-    Edges e;
-    e.left = v[0];
-    e.top = v[1];
-    e.right = v[2];
-    e.bottom = v[3];
-    return e;
-}
-
-int ToAlign(const wchar_t* value) {
-    if (!value) return 0;
-    if (_wcsicmp(value, L"center") == 0 || _wcsicmp(value, L"vcenter") == 0) return 1;
-    if (_wcsicmp(value, L"right") == 0 || _wcsicmp(value, L"bottom") == 0) return 2;
-    return 0;
-}
-
-bool ParseInt4(const wchar_t* text, int out[4]) {
-    if (!text) return false;
-    const wchar_t* p = text;
-    for (int i = 0; i < 4; ++i) {
-        wchar_t* end = nullptr;
-        long v = wcstol(p, &end, 10);
-        if (end == p) return i > 0;
-        out[i] = static_cast<int>(v);
-        p = end;
-        while (*p == L',' || iswspace(*p)) ++p;
-    }
-    return true;
-}
-
-DWORD ParseColor(const wchar_t* text) {
-    if (!text) return 0;
-    while (*text == L'#' || iswspace(*text)) ++text;
-    if (_wcsnicmp(text, L"0x", 2) == 0) text += 2;
-    size_t digits = wcslen(text);
-    DWORD value = static_cast<DWORD>(wcstoul(text, nullptr, 16));
-    if (digits <= 6) value |= 0xFF000000;
-    return value;
-}
-
-CControlUI* FindInTree(CControlUI* root, const std::function<bool(CControlUI*)>& match) {
-    if (!root) return nullptr;
-    if (match(root)) return root;
-    if (const std::vector<CControlUI*>* children = ControlImpl::Of(root)->Children())
-        for (CControlUI* child : *children)
-            if (CControlUI* found = FindInTree(child, match)) return found;
-    return nullptr;
-}
-
-bool IsInside(const CControlUI* control, const CControlUI* ancestor) {
-    for (const CControlUI* c = control; c; c = c->GetParent())
-        if (c == ancestor) return true;
-    return false;
-}
-
-void RelayoutAfterChange(CControlUI* changed) {
-    CPaintManagerUI* manager = changed->GetManager();
-    if (!manager || !manager->GetPaintWindow()) return;
-    CControlUI* scope = changed->GetParent() ? changed->GetParent() : changed;
-    // The caller has already flipped the flag of a control it hides, so the snapshot below
-    // sees it as invisible: give its area back to the screen here, where it still lies.
-    InvalidateArea(manager, changed->GetPos());
-    struct Before {
-        RECT pos;
-        bool visible;
-    };
-    std::map<CControlUI*, Before> before;
-    ForEachControl(scope, [&](CControlUI* c) { before[c] = {c->GetPos(), c->IsVisible()}; });
-    scope->SetPos(scope->GetPos());
-    ForEachControl(scope, [&](CControlUI* c) {
-        const Before& old = before[c];
-        RECT now = c->GetPos();
-        bool visible = c->IsVisible();
-        if (c != changed && visible == old.visible && EqualRect(&now, &old.pos)) return;
-        if (old.visible) InvalidateArea(manager, old.pos);
-        if (visible) InvalidateArea(manager, now);
-    });
-    if (!changed->GetParent()) InvalidateArea(manager, before[changed].pos);
-    SyncNativeWindows(scope);
-}
-
-void SyncNativeWindows(CControlUI* root) {
-    ForEachControl(root, [](CControlUI* c) { ControlImpl::Of(c)->SyncNativeWindow(); });
-}
 
 // ---------------------------------------------------------------------------
 ControlImpl::~ControlImpl() = default;

@@ -1,5 +1,5 @@
-// What controls share inside the library: the state and behaviour behind CControlUI, one
-// walk of the control tree, and the parsing of attribute values.
+// ControlImpl: the state and behaviour behind CControlUI that every control kind shares
+// inside the library.
 #pragma once
 
 #include <algorithm>
@@ -8,12 +8,9 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "attribute_values.h"
 
 namespace DuiLib {
-
-struct Edges {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 // The state every kind has, and the operations a kind may do its own way.
 // Colours are 0xAARRGGBB; alpha 0 means "not set".
@@ -99,25 +96,5 @@ public:
 };
 
 enum class Arrangement { kStacked, kVertical, kHorizontal };
-
-// Visits the tree in paint order (parent before children) until `match` says yes; returns
-// that control, or null.
-CControlUI* FindInTree(CControlUI* root, const std::function<bool(CControlUI*)>& match);
-// True when `control` is `ancestor` or lies inside it.
-bool IsInside(const CControlUI* control, const CControlUI* ancestor);
-
-// A visibility or size change moves the siblings: lays the parent out again and repaints
-// what moved.
-void RelayoutAfterChange(CControlUI* changed);
-// Shows or hides the native windows of the tree's controls to match their visibility.
-void SyncNativeWindows(CControlUI* root);
-
-// Attribute values.
-DWORD ParseColor(const wchar_t* text);
-bool ParseInt4(const wchar_t* text, int out[4]);
-bool IsTrue(const wchar_t* value);
-int ToInt(const wchar_t* value);
-Edges ToEdges(const wchar_t* value);
-int ToAlign(const wchar_t* value);  // 0 left/top, 1 centre, 2 right/bottom
 
 }  // namespace DuiLib

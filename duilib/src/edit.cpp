@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "control_impl.h"
+#include "control_text.h"
 #include "paint_manager_state.h"
 #include "render.h"
 

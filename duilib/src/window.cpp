@@ -2,7 +2,7 @@
 #include <windowsx.h>
 
 #include "control_impl.h"
-#include "image_cache.h"
+#include "control_tree.h"
 #include "paint_manager_state.h"
 #include "skin_builder.h"
 
@@ -228,8 +228,7 @@ LRESULT CBaseWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
-    if (s->toolTip && IsWindow(s->toolTip)) DestroyWindow(s->toolTip);
-    s->toolTip = nullptr;
+    DestroyToolTip(s);
     bHandled = FALSE;
     return 0;
 }
@@ -508,15 +507,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND: result = 1; break;
     case WM_PAINT: PaintWindow(s); break;
-    case WM_PRINTCLIENT: {
-        // Draws the whole client area into the given DC (screenshots, tests).
-        RECT rc{};
-        GetClientRect(m_hWnd, &rc);
-        FillRect(reinterpret_cast<HDC>(wParam), &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        if (s->root) ControlImpl::Of(s->root)->Paint(reinterpret_cast<HDC>(wParam), rc);
-        EndImagePaint(s);
-        break;
-    }
+    case WM_PRINTCLIENT: PrintClient(s, reinterpret_cast<HDC>(wParam)); break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
         HWND child = reinterpret_cast<HWND>(lParam);
