@@ -2,7 +2,7 @@
 #include "desktop_frame.h"
 
 #include "md5.h"
-#include "process.h"
+#include "process_control.h"
 
 namespace a {
 
