@@ -1,10 +1,10 @@
-// CControlUI and CLabelUI: what every control kind has, and its attribute table.
+// CControlUI and CLabelUI: what every control kind has, its attribute table, and the tree
+// the controls form (walks, and what a change of one control does to the others).
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "control_impl.h"
-#include "control_tree.h"
-#include "control_text.h"
 #include "font_cache.h"
 #include "image_cache.h"
 #include "paint_manager_state.h"
@@ -21,7 +21,66 @@ bool SetUpTheTree(const CControlUI* control, bool ControlImpl::*flag) {
     return true;
 }
 
+void ForEachControl(CControlUI* root, const std::function<void(CControlUI*)>& visit) {
+    FindInTree(root, [&](CControlUI* c) {
+        visit(c);
+        return false;
+    });
+}
+
+bool RectEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+
+void InvalidateArea(CPaintManagerUI* manager, const RECT& rc) {
+    if (!manager || !manager->GetPaintWindow() || RectEmpty(rc)) return;
+    InvalidateRect(manager->GetPaintWindow(), &rc, FALSE);
+}
+
 }  // namespace
+
+CControlUI* FindInTree(CControlUI* root, const std::function<bool(CControlUI*)>& match) {
+    if (!root) return nullptr;
+    if (match(root)) return root;
+    if (const std::vector<CControlUI*>* children = ControlImpl::Of(root)->Children())
+        for (CControlUI* child : *children)
+            if (CControlUI* found = FindInTree(child, match)) return found;
+    return nullptr;
+}
+
+bool IsInside(const CControlUI* control, const CControlUI* ancestor) {
+    for (const CControlUI* c = control; c; c = c->GetParent())
+        if (c == ancestor) return true;
+    return false;
+}
+
+void RelayoutAfterChange(CControlUI* changed) {
+    CPaintManagerUI* manager = changed->GetManager();
+    if (!manager || !manager->GetPaintWindow()) return;
+    CControlUI* scope = changed->GetParent() ? changed->GetParent() : changed;
+    // The caller has already flipped the flag of a control it hides, so the snapshot below
+    // sees it as invisible: give its area back to the screen here, where it still lies.
+    InvalidateArea(manager, changed->GetPos());
+    struct Before {
+        RECT pos;
+        bool visible;
+    };
+    std::map<CControlUI*, Before> before;
+    ForEachControl(scope, [&](CControlUI* c) { before[c] = {c->GetPos(), c->IsVisible()}; });
+    scope->SetPos(scope->GetPos());
+    ForEachControl(scope, [&](CControlUI* c) {
+        const Before& old = before[c];
+        RECT now = c->GetPos();
+        bool visible = c->IsVisible();
+        if (c != changed && visible == old.visible && EqualRect(&now, &old.pos)) return;
+        if (old.visible) InvalidateArea(manager, old.pos);
+        if (visible) InvalidateArea(manager, now);
+    });
+    if (!changed->GetParent()) InvalidateArea(manager, before[changed].pos);
+    SyncNativeWindows(scope);
+}
+
+void SyncNativeWindows(CControlUI* root) {
+    ForEachControl(root, [](CControlUI* c) { ControlImpl::Of(c)->SyncNativeWindow(); });
+}
 
 // ---------------------------------------------------------------------------
 ControlImpl::~ControlImpl() = default;
@@ -113,7 +172,7 @@ void ControlImpl::PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, 
         if (RectEmpty(foreImagePos)) rc = body;
         DrawImageFile(hdc, state, foreImage, rc);
     }
-    if (!text.empty() && state) DrawControlText(hdc, state, *this, body, text, color);
+    if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, color);
 }
 
 void ControlImpl::Paint(HDC hdc, const RECT& rcPaint) {
@@ -175,6 +234,11 @@ void ControlImpl::SetFixedSize(int& size, bool& inPixels, int value) {
 int ControlImpl::Px(int value) const {
     PaintManagerState* s = PaintManagerState::Of(manager);
     return static_cast<int>(std::lround(value * ((s ? s->dpi : 96) / 96.0) * zoom));
+}
+
+TextStyle ControlImpl::TextStylePx() const {
+    return TextStyle{fontFace, FontPx(), bold, align, valign, wordBreak, shrinkText, textShadowColor,
+                     RECT{Px(textPadding.left), Px(textPadding.top), Px(textPadding.right), Px(textPadding.bottom)}};
 }
 
 HFONT ControlImpl::Font() const {

@@ -9,6 +9,7 @@
 
 #include "UIlib.h"
 #include "attribute_values.h"
+#include "control_text.h"
 
 namespace DuiLib {
 
@@ -59,6 +60,8 @@ public:
     int FontPx() const { return std::max(1, Px(fontSize)); }
     // The font of the control's text at that scale (owned by the paint manager).
     HFONT Font() const;
+    // The look of the control's text at that scale.
+    TextStyle TextStylePx() const;
 
     CControlUI* owner = nullptr;
     std::wstring name, text, toolTip;
@@ -84,11 +87,6 @@ public:
     UINT align = DT_LEFT, valign = DT_VCENTER;
     bool wordBreak = false;
     bool shrinkText = false;  // the font shrinks until the text fits
-    // The last size found for a shrinking text, kept until the text or its room changes.
-    struct FittedFont {
-        std::wstring text;
-        int width = 0, height = 0, size = 0, fitted = 0;
-    };
     mutable FittedFont fittedFont;
     Edges textPadding, padding;
     bool isFloat = false;
@@ -96,5 +94,17 @@ public:
 };
 
 enum class Arrangement { kStacked, kVertical, kHorizontal };
+
+// Visits the tree in paint order (parent before children) until `match` says yes; returns
+// that control, or null.
+CControlUI* FindInTree(CControlUI* root, const std::function<bool(CControlUI*)>& match);
+// True when `control` is `ancestor` or lies inside it.
+bool IsInside(const CControlUI* control, const CControlUI* ancestor);
+
+// A visibility or size change moves the siblings: lays the parent out again and repaints
+// what moved.
+void RelayoutAfterChange(CControlUI* changed);
+// Shows or hides the native windows of the tree's controls to match their visibility.
+void SyncNativeWindows(CControlUI* root);
 
 }  // namespace DuiLib

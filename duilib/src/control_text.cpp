@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "control_impl.h"
 #include "font_cache.h"
 #include "render.h"
 
@@ -24,10 +23,9 @@ bool TextFits(HDC hdc, HFONT font, const std::wstring& text, const RECT& rc, boo
 }
 
 // The largest font size, down from the skin's, in which the text fits its rectangle.
-int FittedFontPx(HDC hdc, PaintManagerState* state, const ControlImpl& d, const std::wstring& text,
+int FittedFontPx(HDC hdc, PaintManagerState* state, const TextStyle& d, FittedFont& memo, const std::wstring& text,
                  const RECT& rc) {
-    const int full = d.FontPx();
-    ControlImpl::FittedFont& memo = d.fittedFont;
+    const int full = d.fontPx;
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     if (memo.fitted > 0 && memo.text == text && memo.width == width && memo.height == height && memo.size == full)
         return memo.fitted;
@@ -43,15 +41,15 @@ int FittedFontPx(HDC hdc, PaintManagerState* state, const ControlImpl& d, const 
 
 }  // namespace
 
-void DrawControlText(HDC hdc, PaintManagerState* state, const ControlImpl& d, const RECT& area,
+void DrawControlText(HDC hdc, PaintManagerState* state, const TextStyle& d, FittedFont& memo, const RECT& area,
                      const std::wstring& text, DWORD color) {
     RECT rc = area;
-    rc.left += d.Px(d.textPadding.left);
-    rc.top += d.Px(d.textPadding.top);
-    rc.right -= d.Px(d.textPadding.right);
-    rc.bottom -= d.Px(d.textPadding.bottom);
+    rc.left += d.padding.left;
+    rc.top += d.padding.top;
+    rc.right -= d.padding.right;
+    rc.bottom -= d.padding.bottom;
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    const int fontPx = d.shrinkText ? FittedFontPx(hdc, state, d, text, rc) : d.FontPx();
+    const int fontPx = d.shrink ? FittedFontPx(hdc, state, d, memo, text, rc) : d.fontPx;
     HFONT font = GetFont(state, d.fontFace, fontPx, d.bold);
     HGDIOBJ oldFont = SelectObject(hdc, font);
     int oldMode = SetBkMode(hdc, TRANSPARENT);
@@ -68,11 +66,11 @@ void DrawControlText(HDC hdc, PaintManagerState* state, const ControlImpl& d, co
     }
     int saved = SaveDC(hdc);
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
-    if (d.textShadowColor) {
+    if (d.shadowColor) {
         RECT shadow = rc;
         int offset = std::max(1, fontPx / 30);
         OffsetRect(&shadow, offset, offset);
-        SetTextColor(hdc, ToColorRef(d.textShadowColor));
+        SetTextColor(hdc, ToColorRef(d.shadowColor));
         DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &shadow, format);
     }
     SetTextColor(hdc, ToColorRef(color));

@@ -1,7 +1,6 @@
 // The window's DPI: how it is read, and what changes when it changes. Skin lengths are at
 // 96 DPI and scaled where they are used (ControlImpl::Px).
 #include "control_impl.h"
-#include "control_tree.h"
 
 #include "paint_manager_state.h"
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "control_impl.h"
-#include "control_text.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -115,8 +114,8 @@ public:
         else if (borderColor && borderSize > 0) StrokeShape(hdc, pos, borderColor, std::max(1, Px(borderSize)), corner);
         // Without a native window (no paint window yet) show the hint or text ourselves.
         if (!edit && manager) {
-            DrawControlText(hdc, PaintManagerState::Of(manager), *this, pos, text.empty() ? tipText : text,
-                            text.empty() ? tipColor : textColor);
+            DrawControlText(hdc, PaintManagerState::Of(manager), TextStylePx(), fittedFont, pos,
+                            text.empty() ? tipText : text, text.empty() ? tipColor : textColor);
         }
     }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "control_impl.h"
-#include "control_tree.h"
 
 namespace DuiLib {
 

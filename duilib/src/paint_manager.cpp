@@ -3,7 +3,6 @@
 #include "paint_manager_state.h"
 
 #include "control_impl.h"
-#include "control_tree.h"
 #include "font_cache.h"
 #include "image_cache.h"
 

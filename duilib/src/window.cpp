@@ -2,7 +2,6 @@
 #include <windowsx.h>
 
 #include "control_impl.h"
-#include "control_tree.h"
 #include "paint_manager_state.h"
 #include "skin_builder.h"
 
