@@ -77,6 +77,8 @@ PumpResult PumpUntilGone(HWND hwnd, DWORD timeoutMs) {
 void DesktopFrameTest::SetUp() {
     UseSkin(TestSkinDir());
     RemoveKidSettings();
+    RemoveBrowser();
+    testing_support::KillProcesses(L"Warvel.exe");
 }
 
 void DesktopFrameTest::TearDown() {
@@ -84,6 +86,8 @@ void DesktopFrameTest::TearDown() {
     frame = nullptr;
     hwnd = nullptr;
     RemoveKidSettings();
+    RemoveBrowser();
+    testing_support::KillProcesses(L"Warvel.exe");
 }
 
 void DesktopFrameTest::Open() {

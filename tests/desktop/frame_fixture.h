@@ -46,7 +46,8 @@ protected:
     // The test skin is in place and no settings file exists; Open() creates the frame, so
     // a test writes its settings first.
     void SetUp() override;
-    // Destroys a frame still open, removes the settings file.
+    // Destroys a frame still open, removes the settings file and the browser, ends every
+    // "Warvel.exe".
     void TearDown() override;
 
     // new a::DesktopFrame, CreateWnd(nullptr, kWindowTitle, "kid_float", 4): InitWindow and

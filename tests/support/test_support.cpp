@@ -219,6 +219,34 @@ std::wstring LocalAppData() {
     return path;
 }
 
+const SignedStandIn kSignedStandIns[4] = {
+    {L"standin-maker.exe", true},
+    {L"standin-maker-cn.exe", true},
+    {L"standin-other.exe", false},
+    {L"standin.exe", false},
+};
+
+COLORREF PixelAt(HWND hwnd, POINT client) {
+    HDC dc = GetDC(hwnd);
+    const COLORREF color = GetPixel(dc, client.x, client.y);
+    ReleaseDC(hwnd, dc);
+    return color;
+}
+
+int PixelsNear(HWND hwnd, const RECT& rc, COLORREF target, int tolerance) {
+    HDC dc = GetDC(hwnd);
+    int count = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (abs(GetRValue(c) - GetRValue(target)) <= tolerance &&
+                abs(GetGValue(c) - GetGValue(target)) <= tolerance && abs(GetBValue(c) - GetBValue(target)) <= tolerance)
+                ++count;
+        }
+    ReleaseDC(hwnd, dc);
+    return count;
+}
+
 std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
     std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     BITMAPINFO info = {};
