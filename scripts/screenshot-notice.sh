@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the rest notice over a stand-in browser window at 1280x800 on a virtual
 # display: English five minutes before a rest, Chinese one minute before (the UI language
-# comes from LANG). Drawn by the product's notice code and skin (tests/desktop/notice_picture.cpp).
+# comes from LANG). Drawn by the product's notice code and skin (pictures/notice_picture.cpp).
 #   docs/notice-en.png  docs/notice-zh.png
 # BUILD_DIR overrides ./build; OUT_DIR overrides docs/.
 set -euo pipefail
