@@ -28,9 +28,8 @@ cp "$build/demo-browser/Zelvo.exe" "$demo/Zelvo/Zelvo.exe"
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-mkdir -p "$build/screenshots"
+# Our prefix before anything is stopped: each screen size starts a session of its own.
 wine_env_init "$build/screenshots"
-trap wine_env_stop EXIT
 
 win_app=""
 settings_dir=""
@@ -42,11 +41,10 @@ write_settings() {
 }
 
 shoot() {
-  local lang=$1 file=$2 seconds=$3
+  local lang=$1 file=$2
   ( cd "$app" && LANG=$lang wine "$win_app\\Tamsel.exe" </dev/null >/dev/null 2>&1 ) &
   local runner=$!
-  sleep "$seconds"
-  xwd -root -silent | convert xwd:- "$file"
+  screen_settled "$file"
   # Ends Tamsel.exe (and with it the wine process above) in this prefix only.
   wine taskkill /f /im Tamsel.exe </dev/null >/dev/null 2>&1 || true
   wait "$runner" 2>/dev/null || true
@@ -57,19 +55,16 @@ for shot in $shots; do
   size=${shot%@*}
   dpi=${shot#*@}
   wine_env_stop
-  xvfb_start "${size}x24"
-  wine_prefix_ready
+  wine_session "$build/screenshots" "${size}x24"
   wine_set_dpi "$dpi"
   win_app=$(winepath -w "$app")
   settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
-  # A large screen takes longer to draw the first time.
-  seconds=${SHOT_SECONDS:-$(( ${size%x*} > 2000 ? 9 : 6 ))}
   write_settings '{"timeEnabled":true,"timeUse":45,"timeRest":10}'
-  shoot en_US.UTF-8 "$out/desktop-$size-${dpi}dpi-en.png" "$seconds"
-  shoot zh_CN.UTF-8 "$out/desktop-$size-${dpi}dpi-zh.png" "$seconds"
+  shoot en_US.UTF-8 "$out/desktop-$size-${dpi}dpi-en.png"
+  shoot zh_CN.UTF-8 "$out/desktop-$size-${dpi}dpi-zh.png"
   if [ "$shot" = 1280x800@96 ]; then
     write_settings '{"timeEnabled":true,"timeUse":0,"timeRest":5}'
-    shoot en_US.UTF-8 "$out/desktop-rest-en.png" "$seconds"
-    shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png" "$seconds"
+    shoot en_US.UTF-8 "$out/desktop-rest-en.png"
+    shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png"
   fi
 done

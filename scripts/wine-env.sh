@@ -1,11 +1,28 @@
 # Shared by the project's scripts: a Wine prefix of our own, a virtual display and a
 # persistent wineserver, all stopped by what started them. Source it, then call
+#   wine_session DIR [WxHxD]  -> all of the start-up below in one: the environment for
+#                                DIR/wineprefix, a new Xvfb (1280x800x24 by default; none
+#                                with WxHxD "-"), the prefix ready, wine_env_stop at exit
+#                                unless an exit trap is set
 #   wine_env_init BUILD_DIR   -> WINEPREFIX=BUILD_DIR/wineprefix, WINEDEBUG, WINEDLLOVERRIDES
 #   xvfb_start [WxHxD]        -> DISPLAY of a new Xvfb on a free display, XVFB_PID
 #   wine_prefix_ready         -> creates and tunes the prefix once, starts a persistent wineserver
 #   wine_keep_desktop EXE     -> runs a window-holding program for the session (see below)
 #   wine_set_dpi DPI          -> the prefix's display DPI (LogPixels), wineserver restarted
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
+#   screen_settled FILE [S]   -> waits (at most S seconds, default 60) until the display shows
+#                                something and three captures in a row are the same, then
+#                                writes that capture to FILE (PNG)
+wine_session() {
+  local dir=$1 screen=${2:-1280x800x24}
+  mkdir -p "$dir"
+  wine_env_init "$dir"
+  # A script with a clean-up of its own (which calls wine_env_stop) keeps it.
+  [ -n "$(trap -p EXIT)" ] || trap wine_env_stop EXIT
+  if [ "$screen" != - ]; then xvfb_start "$screen"; fi
+  wine_prefix_ready
+}
+
 wine_env_init() {
   local build=$1
   export WINEPREFIX="$build/wineprefix"
@@ -18,7 +35,8 @@ xvfb_start() {
   local screen=${1:-1280x800x24}
   local out
   out=$(mktemp)
-  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$out" >/dev/null 2>&1 &
+  # A black root (-br): screen_settled tells a drawn window from an empty screen.
+  Xvfb -displayfd 9 -screen 0 "$screen" -br -nolisten tcp 9>"$out" >/dev/null 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -84,4 +102,27 @@ wine_env_stop() {
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
   fi
+}
+
+screen_settled() {
+  local file=$1 limit=${2:-60}
+  local dir same=0
+  dir=$(mktemp -d)
+  local deadline=$((SECONDS + limit))
+  xwd -root -silent >"$dir/last.xwd"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.3
+    xwd -root -silent >"$dir/now.xwd"
+    if cmp -s "$dir/last.xwd" "$dir/now.xwd"; then same=$((same + 1)); else same=0; fi
+    mv "$dir/now.xwd" "$dir/last.xwd"
+    # Three captures alike over 0.6 s, and something drawn on the black root.
+    if [ "$same" -ge 2 ] && [ "$(convert "xwd:$dir/last.xwd" -format %k info:)" -gt 1 ]; then
+      convert "xwd:$dir/last.xwd" "$file"
+      rm -rf "$dir"
+      return 0
+    fi
+  done
+  rm -rf "$dir"
+  echo "the display did not settle within $limit s" >&2
+  return 1
 }
