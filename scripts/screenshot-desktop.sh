@@ -40,11 +40,13 @@ write_settings() {
   printf '%s' "$1" >"$settings_dir/Kid Settings"
 }
 
+# shoot LANG FILE [UNLIKE]: UNLIKE, a picture the screen must no longer look like (the use
+# time shown before a rest begins).
 shoot() {
-  local lang=$1 file=$2
+  local lang=$1 file=$2 unlike=${3:-}
   ( cd "$app" && LANG=$lang wine "$win_app\\Tamsel.exe" </dev/null >/dev/null 2>&1 ) &
   local runner=$!
-  screen_settled "$file"
+  screen_settled "$file" 60 "$unlike"
   # Ends Tamsel.exe (and with it the wine process above) in this prefix only.
   wine taskkill /f /im Tamsel.exe </dev/null >/dev/null 2>&1 || true
   wait "$runner" 2>/dev/null || true
@@ -64,7 +66,7 @@ for shot in $shots; do
   shoot zh_CN.UTF-8 "$out/desktop-$size-${dpi}dpi-zh.png"
   if [ "$shot" = 1280x800@96 ]; then
     write_settings '{"timeEnabled":true,"timeUse":0,"timeRest":5}'
-    shoot en_US.UTF-8 "$out/desktop-rest-en.png"
-    shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png"
+    shoot en_US.UTF-8 "$out/desktop-rest-en.png" "$out/desktop-$size-${dpi}dpi-en.png"
+    shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png" "$out/desktop-$size-${dpi}dpi-zh.png"
   fi
 done
