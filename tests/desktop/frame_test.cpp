@@ -93,10 +93,8 @@ TEST_F(FrameTest, CopyDataIsConsumedAndTheWindowStays) {
 TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
     HWND taskbar = ShownTaskbar();
     ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
-    const std::wstring folder = testing_support::FreshTempDir(L"frame-guardian");
-    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
-    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(guardian.Valid());
+    testing_support::Process guardian;
+    ASSERT_NO_FATAL_FAILURE(desktop_testing::StartStandInGuardian(L"frame-guardian", &guardian));
     Open();
     Click(L"SysClose");
     const desktop_testing::PumpResult closed = WaitClosed();
@@ -113,11 +111,8 @@ TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
 TEST_F(FrameTest, EndOfSessionGivesTheShellBackAtOnceAndClosesFromTheLoop) {
     HWND taskbar = ShownTaskbar();
     ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
-    const std::wstring folder = testing_support::FreshTempDir(L"frame-end-session");
-    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
-    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(guardian.Valid());
-    ASSERT_TRUE(testing_support::WaitUntil([] { return testing_support::CountProcesses(L"Warvel.exe") == 1; }));
+    testing_support::Process guardian;
+    ASSERT_NO_FATAL_FAILURE(desktop_testing::StartStandInGuardian(L"frame-end-session", &guardian));
     Open();
     ASSERT_FALSE(IsWindowVisible(taskbar));
 

@@ -188,11 +188,8 @@ TEST_F(PasswordGateTest, EscapeAndOtherKeysLeaveEverythingAsItIs) {
 }
 
 TEST_F(PasswordGateTest, TheExitPasswordEndsGuardianAndDesktop) {
-    const std::wstring folder = testing_support::FreshTempDir(L"gate-guardian");
-    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
-    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(guardian.Valid());
-    ASSERT_TRUE(testing_support::WaitUntil([] { return testing_support::CountProcesses(L"Warvel.exe") == 1; }));
+    testing_support::Process guardian;
+    ASSERT_NO_FATAL_FAILURE(desktop_testing::StartStandInGuardian(L"gate-guardian", &guardian));
     const HWND taskbar = testing_support::ShownTaskbar();
     ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
 

@@ -43,14 +43,8 @@ private:
 
 // Whether a DIB section of that many pixels can be made now.
 bool DibPossible(int width, int height) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = testing_support::TopDownDib(width, height, &bits);
     if (dib) DeleteObject(dib);
     return dib != nullptr;
 }

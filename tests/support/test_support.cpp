@@ -247,17 +247,21 @@ int PixelsNear(HWND hwnd, const RECT& rc, COLORREF target, int tolerance) {
     return count;
 }
 
-std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+HBITMAP TopDownDib(int width, int height, void** bits) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = TopDownDib(width, height, &bits);
     if (!bitmap) {
         DeleteDC(dc);
         return pixels;

@@ -77,6 +77,8 @@ COLORREF PixelAt(HWND hwnd, POINT client);
 // Pixels of a client rectangle within `tolerance` of a colour in every channel.
 int PixelsNear(HWND hwnd, const RECT& rc, COLORREF target, int tolerance);
 
+// A 32-bit DIB section with the first row at the top; null when none can be made.
+HBITMAP TopDownDib(int width, int height, void** bits);
 // The 32-bit pixels (first row at the top) that `draw` puts into a fresh width x height DIB
 // selected into the DC it is given.
 std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw);
