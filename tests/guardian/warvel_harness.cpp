@@ -135,13 +135,8 @@ const wchar_t kKeyTargetClass[] = L"GuardianTestKeyTarget";
 }  // namespace
 
 KeyTarget::KeyTarget() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kKeyTargetClass;
-    RegisterClassW(&wc);
-    m_window = CreateWindowExW(0, kKeyTargetClass, L"Guardian key target", WS_OVERLAPPEDWINDOW, 300, 300, 320, 200,
-                               nullptr, nullptr, wc.hInstance, nullptr);
+    m_window = testing_support::CreateProgramWindow(kKeyTargetClass, L"Guardian key target", 0, WS_OVERLAPPEDWINDOW,
+                                                    RECT{300, 300, 620, 500}, WndProc);
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(m_window, SW_SHOW);
     testing_support::PumpMessages(50);

@@ -106,14 +106,9 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int ProbeF1Blocked() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ProbeProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"RobustKeyProbe";
-    RegisterClassW(&wc);
     ProbeState state;
-    HWND probe = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"probe", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
+    HWND probe = testing_support::CreateProgramWindow(L"RobustKeyProbe", L"probe", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
+                                                      RECT{10, 10, 60, 60}, ProbeProc);
     SetWindowLongPtrW(probe, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
     BringToFront(probe);
     // F1 first, then the letter A as a control: once A arrived, F1 had its chance.
