@@ -10,11 +10,11 @@
 #   wine_keep_desktop EXE     -> runs a window-holding program for the session (see below)
 #   wine_set_dpi DPI          -> the prefix's display DPI (LogPixels), wineserver restarted
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
-#   screen_settled FILE [S] [UNLIKE]
+#   screen_settled FILE [S] [UNLIKE [PIXELS]]
 #                             -> waits (at most S seconds, default 60) until the display shows
 #                                something and three captures in a row are the same (and,
-#                                given a picture UNLIKE, differ from it in over a tenth of
-#                                their pixels), then writes that capture to FILE (PNG)
+#                                given a picture UNLIKE, differ from it in more than PIXELS
+#                                pixels, default 0), then writes that capture to FILE (PNG)
 wine_session() {
   local dir=$1 screen=${2:-1280x800x24}
   mkdir -p "$dir"
@@ -106,16 +106,15 @@ wine_env_stop() {
   fi
 }
 
-# Per cent of the pixels of an X capture that differ from a picture of the same size.
+# How many pixels of an X capture differ from a picture of the same size.
 unlike_pixels() {
-  local total changed
-  total=$(convert "xwd:$1" -format '%[fx:w*h]' info:)
+  local changed
   changed=$(compare -metric AE -fuzz 5% "xwd:$1" "$2" null: 2>&1 || true)
-  awk -v c="${changed%% *}" -v t="$total" 'BEGIN { printf "%d", (t > 0 ? 100 * c / t : 0) }'
+  awk -v c="${changed%% *}" 'BEGIN { printf "%d", c }'
 }
 
 screen_settled() {
-  local file=$1 limit=${2:-60} unlike=${3:-}
+  local file=$1 limit=${2:-60} unlike=${3:-} pixels=${4:-0}
   local dir same=0
   dir=$(mktemp -d)
   local deadline=$((SECONDS + limit))
@@ -127,7 +126,7 @@ screen_settled() {
     mv "$dir/now.xwd" "$dir/last.xwd"
     # Three captures alike over 0.6 s, and something drawn on the black root.
     if [ "$same" -ge 2 ] && [ "$(convert "xwd:$dir/last.xwd" -format %k info:)" -gt 1 ] &&
-       { [ -z "$unlike" ] || [ "$(unlike_pixels "$dir/last.xwd" "$unlike")" -gt 10 ]; }; then
+       { [ -z "$unlike" ] || [ "$(unlike_pixels "$dir/last.xwd" "$unlike")" -gt "$pixels" ]; }; then
       convert "xwd:$dir/last.xwd" "$file"
       rm -rf "$dir"
       return 0
