@@ -12,7 +12,8 @@
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
 #   screen_settled FILE [S] [UNLIKE [PIXELS]]
 #                             -> waits (at most S seconds, default 60) until the display shows
-#                                something and three captures in a row are the same (and,
+#                                something and three captures in a row are the same, but for
+#                                a caret's few pixels (and,
 #                                given a picture UNLIKE, differ from it in more than PIXELS
 #                                pixels, default 0), then writes that capture to FILE (PNG)
 wine_session() {
@@ -122,7 +123,13 @@ screen_settled() {
   while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.3
     xwd -root -silent >"$dir/now.xwd"
-    if cmp -s "$dir/last.xwd" "$dir/now.xwd"; then same=$((same + 1)); else same=0; fi
+    # A blinking caret (the password box has the focus during a rest) is no change.
+    if cmp -s "$dir/last.xwd" "$dir/now.xwd" ||
+       [ "$(unlike_pixels "$dir/now.xwd" "xwd:$dir/last.xwd")" -le 64 ]; then
+      same=$((same + 1))
+    else
+      same=0
+    fi
     mv "$dir/now.xwd" "$dir/last.xwd"
     # Three captures alike over 0.6 s, and something drawn on the black root.
     if [ "$same" -ge 2 ] && [ "$(convert "xwd:$dir/last.xwd" -format %k info:)" -gt 1 ] &&
