@@ -1,7 +1,7 @@
-// The use and rest countdowns: window timers 0 and 1, Use mode at the bottom of the
-// z-order, Rest mode topmost over everything.
+// The use and rest countdowns on the window: window timers 0 and 1, Use mode at the bottom
+// of the z-order, Rest mode topmost over everything. UseRestCountdown decides; the frame
+// takes the steps.
 #include "desktop_frame.h"
-#include "rest_notice_crossing.h"
 
 namespace a {
 
@@ -34,102 +34,56 @@ DuiLib::CStdString FormatCountdown(int seconds) {
 }
 
 void DesktopFrame::OnTimer(UINT_PTR timerId) {
-    if (timerId == kUseTimerId) {
-        if (m_useSecondsLeft > 0) {
-            const int before = m_useSecondsLeft--;
-            SetControlText(m_lblUseTimer, FormatCountdown(m_useSecondsLeft));
-            // A use countdown left running hidden during a rest warns of nothing.
-            if (!m_restMode && CrossedRestNoticeThreshold(before, m_useSecondsLeft))
-                m_restNotice.Show(m_useSecondsLeft, m_chineseUi);
-            return;
-        }
-        EnterRestMode();
-    } else if (timerId == kRestTimerId) {
-        if (m_restSecondsLeft > 0) {
-            --m_restSecondsLeft;
-            SetControlText(m_lblRestTimer, FormatCountdown(m_restSecondsLeft));
-            return;
-        }
-        LeaveRestMode();
-    }
+    const ReadTiming reload = [this] { return LoadKidSettings(SettingsScope::Timing); };
+    if (timerId == kUseTimerId)
+        RunCountdownSteps(m_countdown.TickUse(reload));
+    else if (timerId == kRestTimerId)
+        RunCountdownSteps(m_countdown.TickRest(reload));
 }
 
-// Leaving a rest, the use display is left to the caller: it shows only while a use
-// countdown runs.
 void DesktopFrame::ShowRestDisplay(bool rest) {
-    if (rest) SetControlVisible(m_lytUseTimer, false);
     SetControlVisible(m_lytRestTimer, rest);
     SetControlVisible(m_btnOk, !rest);
     SetControlVisible(m_btnOkRest, rest);
-    m_restMode = rest;
 }
 
-void DesktopFrame::EnterRestMode() {
-    m_restNotice.Close();
+void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
     const HWND window = GetHWND();
-    KillTimer(window, kUseTimerId);
-    // Both durations afresh: the parent may have changed them during the use period.
-    // Timing switched off in the meantime: no rest, and no countdown any more.
-    if (!LoadKidSettings(SettingsScope::Timing)) return;
-    PlaceInZOrder(window, HWND_TOPMOST);
-    ShowRestDisplay(true);
-    // A browser button focused before the rest would still take Space and Enter under the
-    // rest screen: the focus goes to the password box, which the rest leaves in view.
-    if (m_ebPwd) m_ebPwd->SetFocus();
-    if (m_restSecondsLeft > 0) {
-        SetTimer(window, kRestTimerId, kTickMs, nullptr);
-        KillTimer(window, kUseTimerId);
-    }
-}
-
-void DesktopFrame::LeaveRestMode() {
-    const HWND window = GetHWND();
-    KillTimer(window, kRestTimerId);
-    LoadKidSettings(SettingsScope::Timing);
-    // The load shows the use display when it starts the use countdown; the counter left
-    // from before restarts it below. Otherwise no countdown runs and none is shown.
-    const bool useCountdownRuns = (m_lytUseTimer && m_lytUseTimer->IsVisible()) || m_useSecondsLeft > 0;
-    SetControlVisible(m_lytUseTimer, useCountdownRuns);
-    ShowRestDisplay(false);
-    DropToBottom();
-    StartBrowser();
-    if (m_useSecondsLeft > 0) {
-        SetTimer(window, kUseTimerId, kTickMs, nullptr);
-        KillTimer(window, kRestTimerId);
+    for (const CountdownStep step : steps) {
+        switch (step) {
+        case CountdownStep::StartUseTimer: SetTimer(window, kUseTimerId, kTickMs, nullptr); break;
+        case CountdownStep::StopUseTimer: KillTimer(window, kUseTimerId); break;
+        case CountdownStep::StartRestTimer: SetTimer(window, kRestTimerId, kTickMs, nullptr); break;
+        case CountdownStep::StopRestTimer: KillTimer(window, kRestTimerId); break;
+        case CountdownStep::ShowUseCountdown: SetControlVisible(m_lytUseTimer, true); break;
+        case CountdownStep::HideUseCountdown: SetControlVisible(m_lytUseTimer, false); break;
+        case CountdownStep::ShowRestDisplay:
+            ShowRestDisplay(true);
+            // A browser button focused before the rest would still take Space and Enter
+            // under the rest screen: the focus goes to the password box, which the rest
+            // leaves in view.
+            if (m_ebPwd) m_ebPwd->SetFocus();
+            break;
+        case CountdownStep::HideRestDisplay: ShowRestDisplay(false); break;
+        case CountdownStep::ShowUseSecondsLeft:
+            SetControlText(m_lblUseTimer, FormatCountdown(m_countdown.UseSecondsLeft()));
+            break;
+        case CountdownStep::ShowRestSecondsLeft:
+            SetControlText(m_lblRestTimer, FormatCountdown(m_countdown.RestSecondsLeft()));
+            break;
+        case CountdownStep::RaiseOverEverything: PlaceInZOrder(window, HWND_TOPMOST); break;
+        case CountdownStep::DropToBottom: DropToBottom(); break;
+        case CountdownStep::StartBrowser: StartBrowser(); break;
+        case CountdownStep::ShowRestNotice: m_restNotice.Show(m_countdown.UseSecondsLeft(), m_chineseUi); break;
+        case CountdownStep::CloseRestNotice: m_restNotice.Close(); break;
+        }
     }
 }
 
 void DesktopFrame::OnTimingEnable() {
-    // A reload starts the countdown afresh: what the notice says may no longer hold.
-    m_restNotice.Close();
-    LoadKidSettings(SettingsScope::Timing);
-    // The load shows the use display exactly when it starts the use countdown. During a
-    // rest that would run the whole use period under a topmost rest screen: a new use
-    // period begins now instead, at the bottom (the browser still runs beneath).
-    if (m_restMode && m_lytUseTimer && m_lytUseTimer->IsVisible()) {
-        KillTimer(GetHWND(), kRestTimerId);
-        ShowRestDisplay(false);
-        DropToBottom();
-    }
+    RunCountdownSteps(m_countdown.Reload(LoadKidSettings(SettingsScope::Timing)));
 }
 
-void DesktopFrame::StopUseCountdown() {
-    m_restNotice.Close();
-    KillTimer(GetHWND(), kUseTimerId);
-    SetControlVisible(m_lytUseTimer, false);
-}
-
-void DesktopFrame::StopCountdowns() {
-    m_restNotice.Close();
-    const HWND window = GetHWND();
-    KillTimer(window, kUseTimerId);
-    KillTimer(window, kRestTimerId);
-    SetControlVisible(m_lytUseTimer, false);
-    const bool wasResting = m_restMode;
-    ShowRestDisplay(false);
-    // With timing off nothing may keep the screen covered: a rest in progress ends at the
-    // bottom, where the desktop lies whenever no rest runs.
-    if (wasResting) DropToBottom();
-}
+void DesktopFrame::StopCountdowns() { RunCountdownSteps(m_countdown.Disable()); }
 
 }  // namespace a

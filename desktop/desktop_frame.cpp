@@ -120,7 +120,7 @@ void DesktopFrame::InitWindow() {
         for (const wchar_t* name : kEnglishSecondLines) SetControlVisible(m_PaintManager.FindControl(name), false);
     }
 
-    LoadKidSettings(SettingsScope::All);
+    RunCountdownSteps(m_countdown.Start(LoadKidSettings(SettingsScope::All)));
 }
 
 void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "UIlib.h"
+#include "kid_settings.h"
 #include "rest_notice.h"
+#include "use_rest_countdown.h"
 
 namespace a {
 
@@ -35,31 +37,30 @@ public:
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    // Reads the kid settings file afresh and applies the parts that the scope names.
-    // False when the file switches timing off: the use countdown is stopped then.
-    bool LoadKidSettings(SettingsScope scope);
+    // Reads the kid settings file afresh: the password part sets the digest and the message
+    // line; the timing part returns what it read for the countdown (none for scope
+    // Password, or when the file cannot be read).
+    TimingReading LoadKidSettings(SettingsScope scope);
     void OnTimer(UINT_PTR timerId);
     void StartBrowser();
 
     // Read access for tests and diagnostics.
     DuiLib::CControlUI* FindControl(const wchar_t* name) const { return m_PaintManager.FindControl(name); }
     const std::string& PwdDigest() const { return m_pwdDigest; }
-    int UseSecondsLeft() const { return m_useSecondsLeft; }
-    int RestSecondsLeft() const { return m_restSecondsLeft; }
+    const UseRestCountdown& Countdown() const { return m_countdown; }
+    int UseSecondsLeft() const { return m_countdown.UseSecondsLeft(); }
+    int RestSecondsLeft() const { return m_countdown.RestSecondsLeft(); }
     bool ChineseUi() const { return m_chineseUi; }
 
 private:
     // The desktop's own exits: the good password on "btnOk", "SysClose", a broken skin.
     void CloseDesktop();
     void CheckPassword(bool endRest);
-    void EnterRestMode();
-    void LeaveRestMode();
     void StopCountdowns();
     void OnTimingEnable();
     void EndRestEarly();
-    // Ends a running use countdown (timer 0 stopped, "lytUseTimer" hidden). A load that
-    // finds timing switched off calls it, so that a disabled timing never starts a rest.
-    void StopUseCountdown();
+    // Takes the steps the countdown asks for, in their order.
+    void RunCountdownSteps(const CountdownSteps& steps);
     void ShowRestDisplay(bool rest);
     void DropToBottom();
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
@@ -73,10 +74,8 @@ private:
     DuiLib::CLabelUI* m_lblRestTimer = nullptr;
     DuiLib::CContainerUI* m_lytRestTimer = nullptr;
     std::string m_pwdDigest;
-    int m_useSecondsLeft = 0;
-    int m_restSecondsLeft = 0;
+    UseRestCountdown m_countdown;       // mode, lengths and seconds left
     bool m_chineseUi = false;
-    bool m_restMode = false;            // topmost, rest display shown
     RestNotice m_restNotice;            // "n minutes left" over the other programs
     bool m_closing = false;             // one of the desktop's own exits asked to close
 };

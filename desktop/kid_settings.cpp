@@ -165,4 +165,21 @@ int32_t MinutesToSeconds(int32_t minutes) {
     return ClampToInt32(static_cast<int64_t>(minutes) * 60);
 }
 
+TimingSettings TimingSettingsOf(const Json::Value& root) {
+    TimingSettings timing;
+    // Read through a const reference: looking up a missing key then adds nothing.
+    if (!root.isObject() || !root.isMember("timeEnabled") || !JsonToTruth(root["timeEnabled"])) return timing;
+    timing.enabled = true;
+    if (root.isMember("timeUse")) timing.useSeconds = MinutesToSeconds(JsonToInt32(root["timeUse"]));
+    if (root.isMember("timeRest")) timing.restSeconds = MinutesToSeconds(JsonToInt32(root["timeRest"]));
+    return timing;
+}
+
+TimingReading ReadTimingSettings(const std::string& content) {
+    Json::Value root;
+    if (content.empty() || !ParseKidSettings(content, &root)) return std::nullopt;
+    if (!root.isObject() && !root.isNull()) return std::nullopt;
+    return TimingSettingsOf(root);
+}
+
 }  // namespace a

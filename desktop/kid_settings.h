@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <json/value.h>
@@ -27,5 +28,20 @@ int32_t JsonToInt32(const Json::Value& value);        // numbers clamped and tru
 bool JsonToTruth(const Json::Value& value);           // non-empty, non-zero, true
 // minutes * 60, clamped to the signed 32-bit range.
 int32_t MinutesToSeconds(int32_t minutes);
+
+// What the settings say about the countdowns. With timing off nothing else is read.
+struct TimingSettings {
+    bool enabled = false;                // "timeEnabled" present and true
+    std::optional<int32_t> useSeconds;   // "timeUse" present: its minutes in seconds
+    std::optional<int32_t> restSeconds;  // "timeRest" present: its minutes in seconds
+};
+// None when the file could not be read: missing, unopenable, empty, not JSON, or a root
+// other than an object or null.
+using TimingReading = std::optional<TimingSettings>;
+
+// The timing values of a parsed root, an object or null (null: timing off).
+TimingSettings TimingSettingsOf(const Json::Value& root);
+// The timing values of the file's bytes.
+TimingReading ReadTimingSettings(const std::string& content);
 
 }  // namespace a

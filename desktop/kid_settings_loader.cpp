@@ -1,4 +1,5 @@
-// DesktopFrame::LoadKidSettings: applies the kid settings file to the frame.
+// DesktopFrame::LoadKidSettings: applies the kid settings file's password to the frame and
+// hands its timing values on to the countdown.
 #include <shlwapi.h>
 #include <windows.h>
 
@@ -17,7 +18,7 @@ constexpr wchar_t kHintEnglish[] = L"Default: 480917 (Zelvo-Safe Setting-Passwor
 
 }  // namespace
 
-bool DesktopFrame::LoadKidSettings(SettingsScope scope) {
+TimingReading DesktopFrame::LoadKidSettings(SettingsScope scope) {
     const bool loadPassword = scope == SettingsScope::All || scope == SettingsScope::Password;
     const bool loadTiming = scope == SettingsScope::All || scope == SettingsScope::Timing;
 
@@ -28,17 +29,17 @@ bool DesktopFrame::LoadKidSettings(SettingsScope scope) {
         const std::wstring path = KidSettingsPath();
         if (!PathFileExistsW(path.c_str())) {
             SetControlText(m_lblError, hint);
-            return true;
+            return std::nullopt;
         }
         const std::string content = ReadKidSettingsFile(path);
         if (content.empty()) {
             SetControlText(m_lblError, hint);
-            return true;
+            return std::nullopt;
         }
 
         Json::Value root;
-        if (!ParseKidSettings(content, &root)) return true;
-        if (!root.isObject() && !root.isNull()) return true;
+        if (!ParseKidSettings(content, &root)) return std::nullopt;
+        if (!root.isObject() && !root.isNull()) return std::nullopt;
 
         // Read through a const reference: looking up a missing key then adds nothing.
         const Json::Value& settings = root;
@@ -50,31 +51,11 @@ bool DesktopFrame::LoadKidSettings(SettingsScope scope) {
                 SetControlText(m_lblError, hint);
             }
         }
-
-        if (loadTiming) {
-            m_useSecondsLeft = 0;
-            m_restSecondsLeft = 0;
-            if (!settings.isObject() || !settings.isMember("timeEnabled") ||
-                !JsonToTruth(settings["timeEnabled"])) {
-                // Timing is off: a use countdown still running would otherwise start a rest.
-                StopUseCountdown();
-                return false;
-            }
-            if (settings.isMember("timeUse")) {
-                m_useSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeUse"]));
-                if (HWND window = GetHWND()) {
-                    SetTimer(window, kUseTimerId, kTickMs, nullptr);
-                    KillTimer(window, kRestTimerId);
-                }
-                SetControlVisible(m_lytUseTimer, true);
-            }
-            if (settings.isMember("timeRest"))
-                m_restSecondsLeft = MinutesToSeconds(JsonToInt32(settings["timeRest"]));
-        }
+        if (loadTiming) return TimingSettingsOf(settings);
     } catch (const std::exception&) {
         // Only running out of memory throws here: the frame keeps what was set so far.
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace a

@@ -57,14 +57,10 @@ void DesktopFrame::CheckPassword(bool endRest) {
 }
 
 void DesktopFrame::EndRestEarly() {
-    const HWND window = GetHWND();
-    KillTimer(window, kRestTimerId);
     m_ebPwd->SetText(L"");
     SetControlText(m_lblError, L"");
-    DropToBottom();
-    StartBrowser();
-    ShowRestDisplay(false);
-    LoadKidSettings(SettingsScope::All);
+    // The load may put the default-password hint back into the message line just cleared.
+    RunCountdownSteps(m_countdown.EndRestEarly(LoadKidSettings(SettingsScope::All)));
 }
 
 }  // namespace a

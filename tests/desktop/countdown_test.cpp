@@ -30,6 +30,7 @@ protected:
         EXPECT_FALSE(Topmost());
         EXPECT_TRUE(TimerRunning(a::kUseTimerId));
         EXPECT_FALSE(TimerRunning(a::kRestTimerId));
+        EXPECT_EQ(frame->Countdown().Mode(), a::CountdownMode::Use);
     }
     void ExpectRestDisplay() {
         EXPECT_TRUE(Visible(L"lytRestTimer"));
@@ -37,6 +38,7 @@ protected:
         EXPECT_FALSE(Visible(L"lytUseTimer"));
         EXPECT_FALSE(Visible(L"btnOk"));
         EXPECT_TRUE(Topmost());
+        EXPECT_EQ(frame->Countdown().Mode(), a::CountdownMode::Rest);
     }
     void ExpectOff() {
         EXPECT_FALSE(Visible(L"lytUseTimer"));
@@ -45,6 +47,7 @@ protected:
         EXPECT_TRUE(Visible(L"btnOk"));
         EXPECT_FALSE(TimerRunning(a::kUseTimerId));
         EXPECT_FALSE(TimerRunning(a::kRestTimerId));
+        EXPECT_EQ(frame->Countdown().Mode(), a::CountdownMode::Off);
     }
 };
 
@@ -288,7 +291,9 @@ TEST_F(CountdownTest, ARestEndingWithTimingOffShowsNoCountdown) {
     EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
 }
 
-TEST_F(CountdownTest, ARestEndingWithoutSettingsFileResumesTheLastUseTime) {
+// The file gone at both ends of a rest and at the next one's start: every period still
+// gets the length last read, and the next rest ends by itself.
+TEST_F(CountdownTest, WithoutSettingsFileEveryPeriodKeepsTheLengthLastRead) {
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 1})");
     Open();
     Tick(a::kUseTimerId, 121);
@@ -297,6 +302,25 @@ TEST_F(CountdownTest, ARestEndingWithoutSettingsFileResumesTheLastUseTime) {
     Tick(a::kRestTimerId, 61);
     EXPECT_EQ(frame->UseSecondsLeft(), 120);
     ExpectUseMode();
+    Tick(a::kUseTimerId, 121);
+    ExpectRestDisplay();
+    EXPECT_EQ(frame->RestSecondsLeft(), 60);
+    EXPECT_TRUE(TimerRunning(a::kRestTimerId));
+    EXPECT_FALSE(TimerRunning(a::kUseTimerId));
+    Tick(a::kRestTimerId, 61);
+    EXPECT_EQ(frame->UseSecondsLeft(), 120);
+    ExpectUseMode();
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 10000));
+}
+
+// The countdown started at start-up is a real window timer of the frame: its ticks arrive.
+TEST_F(CountdownTest, TheUseCountdownTicksByItself) {
+    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 1})");
+    Open();
+    ASSERT_EQ(frame->UseSecondsLeft(), 60);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return frame->UseSecondsLeft() < 60; }, 5000));
+    // One tick or, on a busy machine, a few.
+    EXPECT_EQ(Text(L"lblUseTimer"), a::FormatCountdown(frame->UseSecondsLeft()).GetData());
 }
 
 TEST_F(CountdownTest, OtherTimerIdsAreIgnored) {

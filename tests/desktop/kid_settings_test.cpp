@@ -1,6 +1,7 @@
 // LoadKidSettings on real files in the prefix's local application-data folder, applied to
 // a real DesktopFrame, in every scope. Observed through the frame's fields, the message
-// label, the use countdown's container and the frame window's timers.
+// label and the timing values it returns; the countdown's timers and container are left
+// to the countdown.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -55,9 +56,9 @@ struct LoadCase {
     // Applied only:
     bool hasPwd = false;
     std::string digest;       // text conversion of "mdPwd" when present
-    int use = 0;              // counters after the timing part
+    int use = 0;              // seconds the timing part gives the countdown
     int rest = 0;
-    bool useStarted = false;  // timer 0 started, timer 1 killed, "lytUseTimer" shown
+    bool useStarted = false;  // timing on and "timeUse" present: the use countdown starts
 };
 
 LoadCase Hint(const char* name, FileState setup, std::string content = {}) {
@@ -220,12 +221,15 @@ long long SettingsFileSize() {
 struct Observed {
     std::string digest;
     std::wstring label;
-    int use;
-    int rest;
+    a::TimingReading timing;
     bool timer0;
     bool timer1;
     bool useShown;
 };
+
+// The seconds a reading gives the countdown, as the case table states them.
+int UseSeconds(const a::TimingSettings& timing) { return timing.enabled ? timing.useSeconds.value_or(0) : 0; }
+int RestSeconds(const a::TimingSettings& timing) { return timing.enabled ? timing.restSeconds.value_or(0) : 0; }
 
 class KidSettingsLoadTest : public desktop_testing::DesktopFrameTest {
 protected:
@@ -241,10 +245,11 @@ protected:
     void Prepare() {
         RemoveKidSettings();
         WriteKidSettings(kBaselineSettings);
-        frame->LoadKidSettings(SettingsScope::All);
+        const a::TimingReading timing = frame->LoadKidSettings(SettingsScope::All);
         ASSERT_EQ(frame->PwdDigest(), kBaselineDigest);
-        ASSERT_EQ(frame->UseSecondsLeft(), kBaselineUse);
-        ASSERT_EQ(frame->RestSecondsLeft(), kBaselineRest);
+        ASSERT_TRUE(timing.has_value());
+        ASSERT_EQ(UseSeconds(*timing), kBaselineUse);
+        ASSERT_EQ(RestSeconds(*timing), kBaselineRest);
         KillTimer(hwnd, a::kUseTimerId);
         SetTimer(hwnd, a::kRestTimerId, 600000, nullptr);
         Control(L"lblError")->SetText(kSentinel);
@@ -252,12 +257,11 @@ protected:
     }
 
     // Reads the state; stops both timers on the way (KillTimer tells whether one ran).
-    Observed Observe() {
+    Observed Observe(a::TimingReading timing) {
         Observed o;
         o.digest = frame->PwdDigest();
         o.label = Text(L"lblError");
-        o.use = frame->UseSecondsLeft();
-        o.rest = frame->RestSecondsLeft();
+        o.timing = std::move(timing);
         o.timer0 = KillTimer(hwnd, a::kUseTimerId) != 0;
         o.timer1 = KillTimer(hwnd, a::kRestTimerId) != 0;
         o.useShown = Visible(L"lytUseTimer");
@@ -278,19 +282,20 @@ protected:
         if (c.setup == FileState::Oversized) {
             ASSERT_TRUE(ExtendSettingsFile(3LL << 30));
         }
+        a::TimingReading timing;
         if (c.setup == FileState::HeldForWriting) {
             // The way a writer typically opens it: others may read and write too.
             HeldFile writer(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
             ASSERT_TRUE(writer.Valid());
-            frame->LoadKidSettings(scope);
+            timing = frame->LoadKidSettings(scope);
         } else if (c.setup == FileState::HeldForReading) {
             HeldFile reader(GENERIC_READ, FILE_SHARE_READ);
             ASSERT_TRUE(reader.Valid());
-            frame->LoadKidSettings(scope);
+            timing = frame->LoadKidSettings(scope);
         } else {
-            frame->LoadKidSettings(scope);
+            timing = frame->LoadKidSettings(scope);
         }
-        const Observed o = Observe();
+        const Observed o = Observe(timing);
 
         const bool pwdScope = scope != SettingsScope::Timing;
         const bool timingScope = scope != SettingsScope::Password;
@@ -301,16 +306,20 @@ protected:
         std::wstring label = kSentinel;
         if (c.outcome == Outcome::Hint) label = HintText();
         if (applied && pwdScope) label = c.hasPwd ? L"" : HintText();
-        const bool timingApplied = applied && timingScope;
-        const bool started = timingApplied && c.useStarted;
 
         EXPECT_EQ(o.digest, digest);
         EXPECT_EQ(o.label, label);
-        EXPECT_EQ(o.use, timingApplied ? c.use : kBaselineUse);
-        EXPECT_EQ(o.rest, timingApplied ? c.rest : kBaselineRest);
-        EXPECT_EQ(o.timer0, started) << "use timer running";
-        EXPECT_EQ(o.timer1, !started) << "rest timer running";
-        EXPECT_EQ(o.useShown, started) << "lytUseTimer shown";
+        // Timing values only from a timing part that read the file.
+        ASSERT_EQ(o.timing.has_value(), applied && timingScope);
+        if (o.timing) {
+            EXPECT_EQ(UseSeconds(*o.timing), c.use);
+            EXPECT_EQ(RestSeconds(*o.timing), c.rest);
+            EXPECT_EQ(o.timing->enabled && o.timing->useSeconds.has_value(), c.useStarted);
+        }
+        // The countdown's timers and container are not the loader's.
+        EXPECT_FALSE(o.timer0) << "use timer running";
+        EXPECT_TRUE(o.timer1) << "rest timer stopped";
+        EXPECT_FALSE(o.useShown) << "lytUseTimer shown";
 
         // The loader only reads: what was at the path is still there, unchanged.
         if (c.setup == FileState::Nothing) {
@@ -358,44 +367,6 @@ TEST_F(KidSettingsLoadTest, EveryCaseInScopePassword) {
 
 TEST_F(KidSettingsLoadTest, EveryCaseInScopeTiming) {
     for (const auto& c : Cases()) Run(c, SettingsScope::Timing);
-}
-
-// A load that finds timing off ends a use countdown that is running; one that cannot read
-// the settings, or finds timing on without "timeUse", leaves it running.
-TEST_F(KidSettingsLoadTest, RunningUseCountdownAfterATimingLoad) {
-    const struct {
-        const char* name;
-        FileState setup;
-        const char* content;
-        bool keepsRunning;
-    } cases[] = {
-        {"root null", FileState::Content, "null", false},
-        {"timeEnabled absent", FileState::Content, "{\"timeUse\": 5}", false},
-        {"timeEnabled false", FileState::Content, "{\"timeEnabled\": false, \"timeUse\": 5}", false},
-        {"timing on without timeUse", FileState::Content, "{\"timeEnabled\": true, \"timeRest\": 5}", true},
-        {"nothing at the path", FileState::Nothing, "", true},
-        {"not JSON", FileState::Content, "{", true},
-        {"root array", FileState::Content, "[]", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        RemoveKidSettings();
-        if (c.setup == FileState::Content) WriteKidSettings(c.content);
-        SetTimer(hwnd, a::kUseTimerId, 600000, nullptr);
-        Control(L"lytUseTimer")->SetVisible(true);
-        frame->LoadKidSettings(SettingsScope::Timing);
-        EXPECT_EQ(KillTimer(hwnd, a::kUseTimerId) != 0, c.keepsRunning);
-        EXPECT_EQ(Visible(L"lytUseTimer"), c.keepsRunning);
-    }
-}
-
-// The started countdown is a real window timer of the frame: its ticks arrive.
-TEST_F(KidSettingsLoadTest, StartedUseCountdownTicks) {
-    WriteKidSettings("{\"timeEnabled\": true, \"timeUse\": 1, \"timeRest\": 1}");
-    frame->LoadKidSettings(SettingsScope::Timing);
-    ASSERT_EQ(frame->UseSecondsLeft(), 60);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return frame->UseSecondsLeft() < 60; }, 5000));
-    EXPECT_EQ(Text(L"lblUseTimer"), L"00:59");
 }
 
 }  // namespace

@@ -194,6 +194,43 @@ TEST_F(RestNoticeTest, FiresAtTheCrossingsThatEachUsePeriodReaches) {
     }
 }
 
+// At the crossing the file is read again: a parent who switched timing off there gets no
+// promise of a rest that will not come; a file that cannot be read changes nothing.
+TEST_F(RestNoticeTest, ShowsUnlessTheFileSaysTimingIsOffAtTheCrossing) {
+    const struct {
+        const char* name;
+        const char* settings;  // at the crossing; nullptr: nothing at the path
+        bool folder;           // "Kid Settings" a folder instead
+        bool shows;
+    } cases[] = {
+        {"timing still on", R"({"timeEnabled": true, "timeUse": 30, "timeRest": 1})", false, true},
+        {"timing off", R"({"timeEnabled": false, "timeUse": 2, "timeRest": 1})", false, false},
+        {"timeEnabled absent", R"({"timeUse": 2, "timeRest": 1})", false, false},
+        {"null root", "null", false, false},
+        {"nothing at the path", nullptr, false, true},
+        {"a folder at the path", nullptr, true, true},
+        {"not JSON", "{\"timeEnabled\": fal", false, true},
+        {"empty", "", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 1})");
+        Open();
+        ASSERT_EQ(TicksUntilNotice(59), 0);
+        desktop_testing::RemoveKidSettings();
+        if (c.settings) WriteKidSettings(c.settings);
+        if (c.folder) {
+            ASSERT_TRUE(CreateDirectoryW(desktop_testing::KidSettingsFile().c_str(), nullptr));
+        }
+        Tick(a::kUseTimerId);  // 60 seconds left
+        EXPECT_EQ(frame->UseSecondsLeft(), 60);
+        EXPECT_EQ(ShownNotice() != nullptr, c.shows);
+        EndNoticeTimer();
+        Close();
+        desktop_testing::RemoveKidSettings();
+    }
+}
+
 TEST_F(RestNoticeTest, LiesAboveEverythingInTheWorkAreaCornerWithoutTakingFocusOrClicks) {
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 6, "timeRest": 1})");
     Open();

@@ -539,6 +539,55 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     DestroyWindow(program);
 }
 
+// A day in small, in real time: one minute of use and one of rest, twice. The settings file
+// disappears during the first use period; every period keeps the length read at the start,
+// and both rests end by themselves, each starting the browser.
+TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
+    const Layout layout = MakeLayout(L"exe-file-gone", nullptr);
+    ASSERT_TRUE(CopyFileTo(BinPath(L"standin-maker.exe"), layout.Browser()));
+    auto browserStarts = [&] {
+        const std::string trace = ReadFileBytes(layout.Browser() + L".trace");
+        int starts = 0;
+        for (size_t at = trace.find("pid="); at != std::string::npos; at = trace.find("pid=", at + 1)) ++starts;
+        return starts;
+    };
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 1})");
+    Process tamsel = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    DWORD_PTR ignored = 0;
+    ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored), 0u);
+    DWORD mark = GetTickCount();
+    testing_support::PumpMessages(20000);  // well inside the first use period
+    ASSERT_FALSE(Topmost(window));
+    desktop_testing::RemoveKidSettings();
+
+    // Each period lasts its minute (61 ticks); a busy machine only makes it longer. Twice
+    // that is allowed before a switch counts as missing.
+    constexpr DWORD kPeriodMs = 61000, kShortestMs = 55000, kLongestMs = 2 * kPeriodMs;
+    struct Switch {
+        const char* what;
+        bool topmostAfter;
+        int browserStarts;
+    };
+    const Switch switches[] = {
+        {"the first rest begins", true, 0},
+        {"the first rest ends by itself", false, 1},
+        {"the second rest begins after a use period", true, 1},
+        {"the second rest ends by itself", false, 2},
+    };
+    for (const Switch& change : switches) {
+        SCOPED_TRACE(change.what);
+        ASSERT_TRUE(WaitUntil([&] { return Topmost(window) == change.topmostAfter; }, kLongestMs));
+        const DWORD now = GetTickCount();
+        EXPECT_GE(now - mark, kShortestMs) << "the period before it was cut short";
+        mark = now;
+        EXPECT_TRUE(WaitUntil([&] { return browserStarts() == change.browserStarts; }, 10000))
+            << browserStarts() << " browser starts";
+        EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
+    }
+}
+
 // --- The password typed by a person -----------------------------------------------------
 
 // The guardian stand-in shows a window, which takes the focus when it appears.

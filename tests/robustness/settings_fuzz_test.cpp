@@ -54,34 +54,41 @@ protected:
 
     const wchar_t* Hint() const { return frame->ChineseUi() ? kHintChinese : kHintEnglish; }
 
+    // The frame's password part, and what a countdown made of the timing values handed on.
     FrameState Observe() const {
         FrameState state;
         state.digest = frame->PwdDigest();
         state.label = Text(L"lblError");
-        state.useSeconds = frame->UseSecondsLeft();
-        state.restSeconds = frame->RestSecondsLeft();
-        state.useTimerShown = Visible(L"lytUseTimer");
+        state.useSeconds = m_countdown.UseSecondsLeft();
+        state.restSeconds = m_countdown.RestSecondsLeft();
+        state.useTimerShown = m_useStarted;
         return state;
     }
 
-    // Puts the frame into the primed state, then lets `placeFile` set up the path.
+    // Puts the frame and the countdown into the primed state, then lets `placeFile` set up
+    // the path.
     void Prime() {
         desktop_testing::WriteKidSettings(kPrimeFile);
-        frame->LoadKidSettings(a::SettingsScope::All);
+        m_countdown = a::UseRestCountdown();
+        m_countdown.Start(frame->LoadKidSettings(a::SettingsScope::All));
+        m_useStarted = false;
         Control(L"lblError")->SetText(kPrimeLabel);
-        Control(L"lytUseTimer")->SetVisible(false);
     }
 
     // One load in one scope; returns its time in microseconds, or a negative value when
     // an exception left the loader.
     double Load(Scope scope) {
         double start = NowMicros();
+        a::TimingReading timing;
         try {
-            frame->LoadKidSettings(static_cast<a::SettingsScope>(scope));
+            timing = frame->LoadKidSettings(static_cast<a::SettingsScope>(scope));
         } catch (...) {
             return -1;
         }
-        return NowMicros() - start;
+        const double took = NowMicros() - start;
+        const a::CountdownSteps steps = m_countdown.Start(timing);
+        m_useStarted = std::find(steps.begin(), steps.end(), a::CountdownStep::ShowUseCountdown) != steps.end();
+        return took;
     }
 
     // Compares the frame with the oracle's prediction; reports the first few mismatches.
@@ -127,6 +134,8 @@ protected:
 
 private:
     int m_reported = 0;
+    a::UseRestCountdown m_countdown;
+    bool m_useStarted = false;  // the last load started the use countdown
 };
 
 TEST_F(SettingsFuzz, GeneratedFilesMatchTheOracleInEveryScope) {

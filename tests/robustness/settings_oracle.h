@@ -18,7 +18,7 @@ struct FrameState {
     std::wstring label;
     int useSeconds = 0;
     int restSeconds = 0;
-    bool useTimerShown = false;  // "lytUseTimer" visible: the use countdown was started
+    bool useTimerShown = false;  // the load started the use countdown ("lytUseTimer" shown)
 };
 
 enum class FileSituation { Missing, Unopenable, Present };

@@ -1,0 +1,78 @@
+// The use and rest countdown on its own, without window, timer or skin: the mode, the
+// lengths the settings gave and the seconds left. Each operation returns the steps the
+// desktop window takes, in the order it takes them.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "kid_settings.h"
+
+namespace a {
+
+enum class CountdownMode {
+    Off,   // no countdown runs
+    Use,   // at the bottom, the use countdown runs
+    Rest,  // topmost, the rest display shown
+};
+
+enum class CountdownStep {
+    StartUseTimer,
+    StopUseTimer,
+    StartRestTimer,
+    StopRestTimer,
+    ShowUseCountdown,     // "lytUseTimer"
+    HideUseCountdown,
+    ShowRestDisplay,      // "lytRestTimer" and "btnOkRest" instead of "btnOk"
+    HideRestDisplay,
+    ShowUseSecondsLeft,   // "lblUseTimer" text
+    ShowRestSecondsLeft,  // "lblRestTimer" text
+    RaiseOverEverything,
+    DropToBottom,
+    StartBrowser,
+    ShowRestNotice,       // for the use seconds left
+    CloseRestNotice,
+};
+using CountdownSteps = std::vector<CountdownStep>;
+
+// Reads the settings file, at the moment the countdown asks for it.
+using ReadTiming = std::function<TimingReading()>;
+
+class UseRestCountdown {
+public:
+    // The timing part of the first load.
+    CountdownSteps Start(const TimingReading& read);
+    // A tick of the use or the rest timer. `read` runs when a period ends, and at a notice
+    // crossing: a notice shows unless the file then says that timing is off.
+    CountdownSteps TickUse(const ReadTiming& read);
+    CountdownSteps TickRest(const ReadTiming& read);
+    // A second start's "--timeEnabled=true": the file read again.
+    CountdownSteps Reload(const TimingReading& read);
+    // A second start's "--timeEnabled=" with any other value.
+    CountdownSteps Disable();
+    // The good password on "btnOkRest", with what the load after it read.
+    CountdownSteps EndRestEarly(const TimingReading& read);
+
+    CountdownMode Mode() const;
+    int UseSecondsLeft() const { return m_useSecondsLeft; }
+    int RestSecondsLeft() const { return m_restSecondsLeft; }
+
+private:
+    enum class Loaded { Nothing, TimingOff, TimingOn, UseStarted };
+    // The timing step of a load.
+    Loaded Load(const TimingReading& read, CountdownSteps& steps);
+    // At the switch between two periods a file that cannot be read counts as unchanged:
+    // the new period gets the length last read, never what the old one left over.
+    Loaded LoadAtSwitch(const TimingReading& read, CountdownSteps& steps);
+    void EnterRest(const ReadTiming& read, CountdownSteps& steps);
+    void LeaveRest(const ReadTiming& read, CountdownSteps& steps);
+    void Do(CountdownStep step, CountdownSteps& steps);
+
+    TimingReading m_settings;  // of the last load that could read the file; none before it
+    int m_useSecondsLeft = 0;
+    int m_restSecondsLeft = 0;
+    bool m_useTimerRuns = false;
+    bool m_resting = false;
+};
+
+}  // namespace a
