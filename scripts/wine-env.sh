@@ -12,8 +12,8 @@
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
 #   screen_settled FILE [S] [UNLIKE [PIXELS]]
 #                             -> waits (at most S seconds, default 60) until the display shows
-#                                something and three captures in a row are the same, but for
-#                                a caret's few pixels (and,
+#                                something and two captures in a row are the same, but for a
+#                                caret's few pixels (and,
 #                                given a picture UNLIKE, differ from it in more than PIXELS
 #                                pixels, default 0), then writes that capture to FILE (PNG)
 wine_session() {
@@ -116,28 +116,24 @@ unlike_pixels() {
 
 screen_settled() {
   local file=$1 limit=${2:-60} unlike=${3:-} pixels=${4:-0}
-  local dir same=0
+  local dir
   dir=$(mktemp -d)
   local deadline=$((SECONDS + limit))
   xwd -root -silent >"$dir/last.xwd"
   while [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.3
     xwd -root -silent >"$dir/now.xwd"
-    # A blinking caret (the password box has the focus during a rest) is no change.
-    if cmp -s "$dir/last.xwd" "$dir/now.xwd" ||
-       [ "$(unlike_pixels "$dir/now.xwd" "xwd:$dir/last.xwd")" -le 64 ]; then
-      same=$((same + 1))
-    else
-      same=0
-    fi
-    mv "$dir/now.xwd" "$dir/last.xwd"
-    # Three captures alike over 0.6 s, and something drawn on the black root.
-    if [ "$same" -ge 2 ] && [ "$(convert "xwd:$dir/last.xwd" -format %k info:)" -gt 1 ] &&
-       { [ -z "$unlike" ] || [ "$(unlike_pixels "$dir/last.xwd" "$unlike")" -gt "$pixels" ]; }; then
-      convert "xwd:$dir/last.xwd" "$file"
+    # Two captures alike 0.3 s apart (a ticking countdown leaves no time for more on a
+    # large screen), but for a blinking caret's few bytes (the password box has the focus
+    # during a rest), and something drawn on the black root.
+    if [ "$(cmp -l "$dir/last.xwd" "$dir/now.xwd" 2>/dev/null | head -n 257 | wc -l)" -le 256 ] &&
+       [ "$(convert "xwd:$dir/now.xwd" -format %k info:)" -gt 1 ] &&
+       { [ -z "$unlike" ] || [ "$(unlike_pixels "$dir/now.xwd" "$unlike")" -gt "$pixels" ]; }; then
+      convert "xwd:$dir/now.xwd" "$file"
       rm -rf "$dir"
       return 0
     fi
+    mv "$dir/now.xwd" "$dir/last.xwd"
   done
   rm -rf "$dir"
   echo "the display did not settle within $limit s" >&2
