@@ -45,6 +45,7 @@ void DesktopFrame::ShowRestDisplay(bool rest) {
     SetControlVisible(m_lytRestTimer, rest);
     SetControlVisible(m_btnOk, !rest);
     SetControlVisible(m_btnOkRest, rest);
+    MirrorRestDisplay();
 }
 
 void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
@@ -70,6 +71,7 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
             break;
         case CountdownStep::ShowRestSecondsLeft:
             SetControlText(m_lblRestTimer, FormatCountdown(m_countdown.RestSecondsLeft()));
+            MirrorRestDisplay();
             break;
         case CountdownStep::RaiseOverEverything: PlaceInZOrder(window, HWND_TOPMOST); break;
         case CountdownStep::DropToBottom: DropToBottom(); break;

@@ -3,6 +3,7 @@
 #include "desktop_frame.h"
 
 #include "process_control.h"
+#include "taskbars.h"
 
 namespace a {
 
@@ -12,8 +13,8 @@ using DuiLib::CStdString;
 namespace {
 
 constexpr wchar_t kSkinFile[] = L"\\xml\\desktopframe.xml";
-
-HWND FindTaskbar() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
+// Sent when the window's monitor DPI changes (Windows 8.1 and later); not in older headers.
+constexpr UINT kWmDpiChanged = 0x02E0;
 
 // A control of the wrong kind counts as missing: the frame calls the kind's own operations.
 template <class Control>
@@ -23,7 +24,7 @@ Control* FindAs(const DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
 
 // What leaving the desktop gives back: the taskbar, and the keys the guardian blocks.
 void RestoreShell() {
-    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_SHOW);
+    SetTaskbarsShown(true);
     StopGuardian();
 }
 
@@ -78,7 +79,6 @@ void DesktopFrame::InitWindow() {
     m_lytUseTimer = FindAs<DuiLib::CContainerUI>(m_PaintManager, L"lytUseTimer");
     m_lblRestTimer = FindAs<DuiLib::CLabelUI>(m_PaintManager, L"lblRestTimer");
     m_lytRestTimer = FindAs<DuiLib::CContainerUI>(m_PaintManager, L"lytRestTimer");
-    const HWND window = GetHWND();
     if (!m_ebPwd || !m_lblError || !m_btnOk || !m_btnOkRest || !m_lblUseTimer || !m_lytUseTimer ||
         !m_lblRestTimer || !m_lytRestTimer) {
         // A skin without its password box or buttons would lock the PC with no way out:
@@ -87,12 +87,11 @@ void DesktopFrame::InitWindow() {
         return;
     }
 
-    const int cx = GetSystemMetrics(SM_CXVIRTUALSCREEN);
-    const int cy = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-    // Shown without activation: activating would raise the desktop over the other windows.
-    SetWindowPos(window, HWND_BOTTOM, 0, 0, cx, cy, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    // From the virtual screen's true corner: (0, 0) would leave a monitor left of or above
+    // the primary one uncovered.
+    CoverAllMonitors(true);
 
-    if (HWND taskbar = FindTaskbar()) ::ShowWindow(taskbar, SW_HIDE);
+    SetTaskbarsShown(false);
     if (CControlUI* bottom = m_PaintManager.FindControl(L"lytBottom")) {
         if (HWND taskbar = FindTaskbar()) {
             RECT rc = {};
@@ -167,6 +166,12 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         bHandled = FALSE;  // the library may have timers of its own
         break;
     case WM_COPYDATA:
+        break;
+    case WM_DISPLAYCHANGE:
+    case kWmDpiChanged:
+        // A monitor plugged in or out, a new resolution or scale. Handled here: the system's
+        // default would give the window the size it suggests for the new scale.
+        CoverAllMonitors(false);
         break;
     case WM_ENDSESSION:
         // Windows logs off or shuts down and may end the process once this returns: the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "UIlib.h"
 #include "kid_settings.h"
@@ -64,6 +65,11 @@ private:
     void ShowRestDisplay(bool rest);
     void DropToBottom();
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
+    // The window over the whole virtual screen, the content on the primary monitor, the
+    // scene on the others (other_screens.cpp); again whenever the monitors change.
+    void CoverAllMonitors(bool toBottom);
+    // The rest display and countdown of the primary monitor, shown on the others too.
+    void MirrorRestDisplay();
 
     DuiLib::CEditUI* m_ebPwd = nullptr;
     DuiLib::CLabelUI* m_lblError = nullptr;
@@ -78,6 +84,11 @@ private:
     bool m_chineseUi = false;
     RestNotice m_restNotice;            // "n minutes left" over the other programs
     bool m_closing = false;             // one of the desktop's own exits asked to close
+    struct OtherScreen {
+        DuiLib::CControlUI* rest;           // the night scene, shown during a rest
+        DuiLib::CControlUI* restCountdown;
+    };
+    std::vector<OtherScreen> m_otherScreens;  // one per monitor but the primary
 };
 
 // The frame's controls; one missing from a damaged skin is left alone.

@@ -1,5 +1,7 @@
 #include "shell_windows.h"
 
+#include "taskbars.h"
+
 HWND FindDesktopIconView() {
     HWND progman = FindWindowW(L"Progman", nullptr);
     if (!progman) return nullptr;
@@ -12,6 +14,4 @@ void SetDesktopIconsShown(bool shown) {
     if (HWND view = FindDesktopIconView()) ShowWindow(view, shown ? SW_SHOW : SW_HIDE);
 }
 
-void SetTaskbarShown(bool shown) {
-    if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) ShowWindow(taskbar, shown ? SW_SHOW : SW_HIDE);
-}
+void SetTaskbarShown(bool shown) { SetTaskbarsShown(shown); }

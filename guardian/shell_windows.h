@@ -7,6 +7,7 @@
 // null when any link of the chain is missing.
 HWND FindDesktopIconView();
 
-// Shows or hides the icon list or the taskbar; a missing window is left alone.
+// Shows or hides the icon list or the taskbars (every monitor's); a missing window is left
+// alone.
 void SetDesktopIconsShown(bool shown);
 void SetTaskbarShown(bool shown);

@@ -3,7 +3,9 @@
 # English and in Chinese (the UI language comes from LANG), with the use countdown running:
 #   docs/desktop-<width>x<height>-<dpi>dpi-<en|zh>.png
 # for 800x600 @ 96, 1280x800 @ 96, 2560x1080 @ 96, 1920x1080 @ 144 and 3840x2160 @ 192 DPI,
-# and a rest at 1280x800 @ 96: docs/desktop-rest-<en|zh>.png.
+# and a rest at 1280x800 @ 96: docs/desktop-rest-<en|zh>.png. Then two monitors, a 1024x768
+# one left of a 1280x800 primary, in use and in a rest: docs/desktop-two-monitors-<use|rest>.png
+# (TWO_MONITORS=0 leaves them out).
 # The screenshots use a Wine prefix of their own (build/screenshots/wineprefix), whose DPI
 # they change; the test prefix is never touched.
 # BUILD_DIR overrides ./build; OUT_DIR overrides docs/; SHOTS="1280x800@96 ..." picks screens.
@@ -79,3 +81,24 @@ for shot in $shots; do
     shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png" "$out/desktop-$size-${dpi}dpi-zh.png"
   fi
 done
+
+# Two monitors: a real X server places them side by side (Xvfb cannot), and only 32-bit Wine
+# sees both, so a 32-bit prefix of their own. The X root's corner that no monitor shows
+# (below the smaller one) is drawn dark, as the edge of the picture.
+if [ "${TWO_MONITORS:-1}" != 0 ]; then
+  wine_env_stop
+  export WINEARCH=win32
+  wine_session "$build/screenshots-two-monitors" two:1280x800:1024x768:LeftOf
+  size=2304x800  # the X root, both monitors side by side
+  win_app=$(winepath -w "$app")
+  settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
+  use="$out/desktop-two-monitors-use.png"
+  write_settings '{"timeEnabled":true,"timeUse":45,"timeRest":10}'
+  shoot en_US.UTF-8 "$use" >/dev/null
+  write_settings '{"timeEnabled":true,"timeUse":0,"timeRest":5}'
+  shoot en_US.UTF-8 "$out/desktop-two-monitors-rest.png" "$use" >/dev/null
+  for file in "$use" "$out/desktop-two-monitors-rest.png"; do
+    convert "$file" -fill '#202124' -draw 'rectangle 0,768 1023,799' "$file"
+    echo "$file"
+  done
+fi

@@ -23,6 +23,7 @@ packages=(
   g++-mingw-w64-i686-posix mingw-w64-i686-dev
   wine wine32:i386 wine64
   xvfb xauth x11-apps imagemagick
+  xserver-xorg-core xserver-xorg-video-dummy libxinerama1:i386 x11-utils
   openssl osslsigncode
   googletest
   fonts-dejavu-core fonts-wqy-microhei

@@ -1,28 +1,40 @@
 # Shared by the project's scripts: a Wine prefix of our own, a virtual display and a
 # persistent wineserver, all stopped by what started them. Source it, then call
-#   wine_session DIR [WxHxD]  -> all of the start-up below in one: the environment for
-#                                DIR/wineprefix, a new Xvfb (1280x800x24 by default; none
-#                                with WxHxD "-"), the prefix ready, wine_env_stop at exit
-#                                unless an exit trap is set
+#   wine_session DIR [SCREEN] -> all of the start-up below in one: the environment for
+#                                DIR/wineprefix, a display of its own, the prefix ready,
+#                                wine_env_stop at exit unless an exit trap is set. SCREEN is
+#                                WxHxD for an Xvfb (1280x800x24 by default), "-" for none, or
+#                                two:PRIMARY:SECOND:WHERE for xorg_two_monitors_start
 #   wine_env_init BUILD_DIR   -> WINEPREFIX=BUILD_DIR/wineprefix, WINEDEBUG, WINEDLLOVERRIDES
 #   xvfb_start [WxHxD]        -> DISPLAY of a new Xvfb on a free display, XVFB_PID
+#   xorg_two_monitors_start PRIMARY SECOND WHERE
+#                             -> DISPLAY of a new Xorg with two monitors side by side, XORG_PID
 #   wine_prefix_ready         -> creates and tunes the prefix once, starts a persistent wineserver
 #   wine_keep_desktop EXE     -> runs a window-holding program for the session (see below)
 #   wine_set_dpi DPI          -> the prefix's display DPI (LogPixels), wineserver restarted
-#   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb
+#   wine_run_logged ARGS...   -> wine ARGS, its output printed once it ends
+#   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb or Xorg
 #   screen_settled FILE [S] [UNLIKE [PIXELS]]
 #                             -> waits (at most S seconds, default 60) until the display shows
 #                                something and two captures in a row are the same, but for a
-#                                caret's few pixels (and,
-#                                given a picture UNLIKE, differ from it in more than PIXELS
-#                                pixels, default 0), then writes that capture to FILE (PNG)
+#                                caret's few pixels (and, given a picture UNLIKE, differ from
+#                                it in more than PIXELS pixels, default 0), then writes that
+#                                capture to FILE (PNG)
 wine_session() {
   local dir=$1 screen=${2:-1280x800x24}
   mkdir -p "$dir"
   wine_env_init "$dir"
   # A script with a clean-up of its own (which calls wine_env_stop) keeps it.
   [ -n "$(trap -p EXIT)" ] || trap wine_env_stop EXIT
-  if [ "$screen" != - ]; then xvfb_start "$screen"; fi
+  case $screen in
+    -) ;;
+    two:*)
+      local spec=${screen#two:}
+      # shellcheck disable=SC2086
+      xorg_two_monitors_start ${spec//:/ }
+      ;;
+    *) xvfb_start "$screen" ;;
+  esac
   wine_prefix_ready
 }
 
@@ -32,6 +44,7 @@ wine_env_init() {
   export WINEDEBUG=-all
   export WINEDLLOVERRIDES="mscoree=d;mshtml=d"
   XVFB_PID=""
+  XORG_PID=""
 }
 
 xvfb_start() {
@@ -53,6 +66,72 @@ xvfb_start() {
   fi
   export DISPLAY=":$(head -n1 "$out" | tr -d '[:space:]')"
   rm -f "$out"
+}
+
+# Two monitors that Wine sees side by side: Xvfb's screens all lie at (0,0), a real X server
+# with the dummy driver places them. PRIMARY and SECOND are WxH; WHERE is LeftOf, RightOf,
+# Above or Below (the second monitor's place beside the primary). Runs as root, no hardware.
+# 32-bit Wine sees both heads only through libxinerama1:i386, and only in a 32-bit prefix.
+xorg_two_monitors_start() {
+  local primary=$1 second=$2 where=$3
+  XORG_DIR=$(mktemp -d)
+  local head name size
+  {
+    echo 'Section "ServerFlags"'
+    echo '  Option "Xinerama" "true"'
+    echo '  Option "AutoAddDevices" "false"'
+    echo '  Option "DontVTSwitch" "true"'
+    echo 'EndSection'
+    for head in 0 1; do
+      if [ $head = 0 ]; then name=primary size=$primary; else name=second size=$second; fi
+      local w=${size%x*} h=${size#*x}
+      echo "Section \"Device\""
+      echo "  Identifier \"${name}-card\""
+      echo '  Driver "dummy"'
+      echo '  VideoRam 65536'
+      echo 'EndSection'
+      echo "Section \"Monitor\""
+      echo "  Identifier \"${name}-monitor\""
+      echo '  HorizSync 5.0-1000.0'
+      echo '  VertRefresh 5.0-200.0'
+      # A mode of exactly this size; the dummy driver never drives a real signal.
+      echo "  Modeline \"${size}\" $((w * h * 60 / 1000000 + 1)).00 $w $((w + 8)) $((w + 16)) $((w + 24)) $h $((h + 1)) $((h + 2)) $((h + 3))"
+      echo 'EndSection'
+      echo "Section \"Screen\""
+      echo "  Identifier \"${name}\""
+      echo "  Device \"${name}-card\""
+      echo "  Monitor \"${name}-monitor\""
+      echo '  DefaultDepth 24'
+      echo '  SubSection "Display"'
+      echo '    Depth 24'
+      echo "    Modes \"${size}\""
+      echo "    Virtual $w $h"
+      echo '  EndSubSection'
+      echo 'EndSection'
+    done
+    echo 'Section "ServerLayout"'
+    echo '  Identifier "two-monitors"'
+    echo '  Screen 0 "primary" 0 0'
+    echo "  Screen 1 \"second\" $where \"primary\""
+    echo 'EndSection'
+  } >"$XORG_DIR/xorg.conf"
+  local out="$XORG_DIR/display"
+  # A black root (-br), as on Xvfb.
+  Xorg -displayfd 9 -config "$XORG_DIR/xorg.conf" -configdir "$XORG_DIR" -logfile "$XORG_DIR/Xorg.log" \
+    -br -noreset -nolisten tcp -novtswitch -sharevts 9>"$out" </dev/null >/dev/null 2>&1 &
+  XORG_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$out" ] && break
+    kill -0 "$XORG_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -s "$out" ]; then
+    echo "Xorg did not start (log: $XORG_DIR/Xorg.log)" >&2
+    XORG_PID=""
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$out" | tr -d '[:space:]')"
 }
 
 wine_prefix_ready() {
@@ -96,9 +175,26 @@ wine_set_dpi() {
   wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
 
+# The output goes to a file first: a Wine daemon that the program starts must not hold the
+# caller's pipe (ctest's).
+wine_run_logged() {
+  local log status=0
+  log=$(mktemp)
+  wine "$@" </dev/null >"$log" 2>&1 || status=$?
+  tr -d '\r' <"$log"
+  rm -f "$log"
+  return $status
+}
+
 wine_env_stop() {
   if [ -n "${WINEPREFIX:-}" ]; then
     wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "${XORG_PID:-}" ]; then
+    kill "$XORG_PID" 2>/dev/null || true
+    wait "$XORG_PID" 2>/dev/null || true
+    XORG_PID=""
+    rm -rf "${XORG_DIR:-}"
   fi
   if [ -n "${XVFB_PID:-}" ]; then
     kill "$XVFB_PID" 2>/dev/null || true

@@ -215,6 +215,22 @@ public:
     CControlUI* GetRoot() const;
     HWND GetPaintWindow() const;
 
+    // A window larger than its content (a desktop over several monitors): the skin's
+    // controls are laid out in `rc`, in client coordinates. An empty rectangle, the default,
+    // gives them the whole client area.
+    void SetRootRect(const RECT& rc);
+    // A control drawn beside the skin's controls at `rc` (client coordinates), at the
+    // window's DPI. It takes no mouse or key input and FindControl does not see it. The
+    // manager owns it.
+    void AddBackdrop(CControlUI* control, const RECT& rc);
+    void RemoveBackdrops();
+    // The controls of another skin file under the resource path (for a backdrop); null
+    // when the file is missing or broken. The caller owns them until it hands them over.
+    static CControlUI* BuildControls(const wchar_t* skinFile);
+    // Lays the window out at `dpi` (a window over monitors of several DPIs chooses one);
+    // 0 or the present DPI changes nothing.
+    void SetDpi(int dpi);
+
 private:
     friend struct PaintManagerState;
     CPaintManagerUI(const CPaintManagerUI&) = delete;

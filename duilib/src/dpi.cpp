@@ -35,12 +35,8 @@ int WindowDpi(HWND hwnd) {
 void ApplyDpi(PaintManagerState* s, int dpi) {
     if (dpi <= 0 || dpi == s->dpi) return;
     s->dpi = dpi;
-    if (s->root) {
-        RECT client{};
-        if (s->hwnd) GetClientRect(s->hwnd, &client);
-        s->root->SetPos(client);  // the edits take their new font as they are placed
-        SyncNativeWindows(s->root);
-    }
+    PlaceRoot(s);  // the edits take their new font as they are placed
+    if (s->root) SyncNativeWindows(s->root);
     ScaleToolTip(s);
     if (s->hwnd) InvalidateRect(s->hwnd, nullptr, FALSE);
 }

@@ -66,6 +66,7 @@ void PaintInBands(PaintManagerState* s, HDC hdc, const RECT& area, PaintBuffer& 
         DeleteObject(clip);
         SetViewportOrgEx(buffer.dc, -band.left, -band.top, nullptr);
         FillRect(buffer.dc, &band, white);
+        PaintBackdrops(s, buffer.dc, band);
         if (s->root) ControlImpl::Of(s->root)->Paint(buffer.dc, band);
         SetViewportOrgEx(buffer.dc, 0, 0, nullptr);
         BitBlt(hdc, band.left, band.top, width, rows, buffer.dc, 0, 0, SRCCOPY);
@@ -77,6 +78,7 @@ void PaintStraight(PaintManagerState* s, HDC hdc, const RECT& area) {
     const int saved = SaveDC(hdc);
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     FillRect(hdc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    PaintBackdrops(s, hdc, area);
     if (s->root) ControlImpl::Of(s->root)->Paint(hdc, area);
     RestoreDC(hdc, saved);
 }

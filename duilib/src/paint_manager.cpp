@@ -12,6 +12,7 @@ CPaintManagerUI::CPaintManagerUI() : m_state(new PaintManagerState) {}
 
 CPaintManagerUI::~CPaintManagerUI() {
     DetachRoot(this);
+    FreeBackdrops(m_state);
     FreeFonts(m_state);
     FreeImages(m_state);
     DestroyToolTip(m_state);
@@ -31,9 +32,7 @@ void AttachRoot(CPaintManagerUI* manager, CControlUI* root) {
     s->root = root;
     if (!root) return;
     ControlImpl::Of(root)->Attach(manager, nullptr);
-    RECT client{};
-    if (s->hwnd) GetClientRect(s->hwnd, &client);
-    root->SetPos(client);
+    root->SetPos(RootRect(s));
     SyncNativeWindows(root);
     if (s->hwnd) InvalidateRect(s->hwnd, nullptr, FALSE);
 }

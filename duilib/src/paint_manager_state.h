@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "UIlib.h"
 
@@ -24,12 +25,20 @@ struct PaintBuffer {
     int width = 0, rows = 0;
 };
 
+// A control laid out beside the root, at a rectangle of its own (root_placement.cpp).
+struct Backdrop {
+    CControlUI* control;
+    RECT rc;
+};
+
 struct PaintManagerState {
     static PaintManagerState* Of(const CPaintManagerUI* manager) { return manager ? manager->m_state : nullptr; }
 
     HWND hwnd = nullptr;
     int dpi = 96;  // the window's; 96 is scale 1
     CControlUI* root = nullptr;
+    RECT rootRect{};  // empty: the whole client area
+    std::vector<Backdrop> backdrops;
     CControlUI* focus = nullptr;
     CControlUI* hot = nullptr;
     CControlUI* pushed = nullptr;
@@ -60,6 +69,12 @@ void DestroyToolTip(PaintManagerState* state);
 // The control tree of the window (paint_manager.cpp).
 void AttachRoot(CPaintManagerUI* manager, CControlUI* root);
 void DetachRoot(CPaintManagerUI* manager);
+// Where the root and the backdrops lie (root_placement.cpp): the root's rectangle, both laid
+// out, the backdrops drawn and freed.
+RECT RootRect(PaintManagerState* state);
+void PlaceRoot(PaintManagerState* state);
+void PaintBackdrops(PaintManagerState* state, HDC hdc, const RECT& rcPaint);
+void FreeBackdrops(PaintManagerState* state);
 // Painting (paint.cpp): `area` of the client area into `hdc`; WM_PAINT's update; the whole
 // client area into WM_PRINTCLIENT's DC.
 void PaintArea(PaintManagerState* state, HDC hdc, const RECT& area);

@@ -235,11 +235,11 @@ LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 LRESULT CBaseWnd::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     CControlUI* root = m_PaintManager.GetRoot();
     if (root) {
-        RECT client{};
-        GetClientRect(m_hWnd, &client);
+        PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
+        const RECT place = RootRect(s);
         RECT old = root->GetPos();
-        if (!EqualRect(&old, &client)) {
-            root->SetPos(client);
+        if (!EqualRect(&old, &place)) {
+            root->SetPos(place);
             InvalidateRect(m_hWnd, nullptr, FALSE);
         }
     }
@@ -502,6 +502,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
             SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                          suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         ApplyDpi(s, HIWORD(wParam));
+        handled = FALSE;  // the window may have more to do (a desktop covers the monitors anew)
         break;
     }
     case WM_ERASEBKGND: result = 1; break;

@@ -14,6 +14,7 @@
 
 #include "frame_fixture.h"
 #include "input.h"
+#include "tamsel_install.h"
 #include "test_support.h"
 #include "top_level_windows.h"
 
@@ -33,34 +34,12 @@ using testing_support::Process;
 using testing_support::ReadFileBytes;
 using testing_support::SeenAtMiddleOf;
 using testing_support::WaitUntil;
-
-constexpr DWORD kExitTimeoutMs = 15000;
-
-// <temp>\<name>\ holds Zelvo.exe when a test puts it there; <temp>\<name>\Tamsel\ holds
-// Tamsel.exe, DuiLib.dll, skin\ and, when asked, a stand-in "Warvel.exe".
-struct Layout {
-    std::wstring parent;
-    std::wstring app;
-    std::wstring Exe() const { return app + L"\\Tamsel.exe"; }
-    std::wstring Guardian() const { return app + L"\\Warvel.exe"; }
-    std::wstring Browser() const { return parent + L"\\Zelvo.exe"; }
-};
-
-// `skin`: the skin folder under bin copied as the layout's "skin" (the product skin, or
-// "test-skin" with its "SysClose").
-Layout MakeLayout(const std::wstring& name, const wchar_t* guardianStandin, const wchar_t* skin = L"skin") {
-    Layout layout;
-    layout.parent = testing_support::FreshTempDir(name);
-    layout.app = layout.parent + L"\\Tamsel";
-    CreateDirectoryW(layout.app.c_str(), nullptr);
-    EXPECT_TRUE(CopyFileTo(BinPath(L"Tamsel.exe"), layout.Exe()));
-    EXPECT_TRUE(CopyFileTo(BinPath(L"DuiLib.dll"), layout.app + L"\\DuiLib.dll"));
-    EXPECT_TRUE(CopyTree(BinPath(skin), layout.app + L"\\skin"));
-    if (guardianStandin) {
-        EXPECT_TRUE(CopyFileTo(BinPath(guardianStandin), layout.Guardian()));
-    }
-    return layout;
-}
+using desktop_testing::FocusPasswordBox;
+using desktop_testing::kExitTimeoutMs;
+using desktop_testing::Layout;
+using desktop_testing::MakeLayout;
+using desktop_testing::Topmost;
+using desktop_testing::WaitForDesktop;
 
 Process StartTamsel(const std::wstring& commandLine) { return testing_support::Start(commandLine); }
 
@@ -75,17 +54,6 @@ std::vector<HWND> DesktopWindows() {
     std::vector<HWND> found;
     EnumWindows(CollectDesktopWindow, reinterpret_cast<LPARAM>(&found));
     return found;
-}
-
-HWND WaitForDesktop() {
-    HWND window = nullptr;
-    WaitUntil(
-        [&] {
-            window = FindWindowW(nullptr, a::kWindowTitle);
-            return window && IsWindowVisible(window);
-        },
-        kExitTimeoutMs);
-    return window;
 }
 
 // File names of the DLLs and the executable a running process has loaded, lower case.
@@ -150,8 +118,6 @@ private:
     bool m_set = false;
 };
 
-bool Topmost(HWND window) { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
-
 class TamselExeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -181,10 +147,10 @@ TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
     ASSERT_NE(window, nullptr);
     RECT rc = {};
     GetWindowRect(window, &rc);
-    EXPECT_EQ(rc.left, 0);
-    EXPECT_EQ(rc.top, 0);
-    EXPECT_EQ(rc.right, GetSystemMetrics(SM_CXVIRTUALSCREEN));
-    EXPECT_EQ(rc.bottom, GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    EXPECT_EQ(rc.left, GetSystemMetrics(SM_XVIRTUALSCREEN));
+    EXPECT_EQ(rc.top, GetSystemMetrics(SM_YVIRTUALSCREEN));
+    EXPECT_EQ(rc.right - rc.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_EQ(rc.bottom - rc.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     EXPECT_FALSE(Topmost(window));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
 
@@ -597,26 +563,6 @@ void WaitForStandinWindow() {
         return standin && IsWindowVisible(standin);
     }, 10000);
     testing_support::PumpMessages(500);
-}
-
-// Clicks into the password box until it has the keyboard focus (a window that appears
-// meanwhile, such as the guardian stand-in's, may take the focus first).
-HWND FocusPasswordBox(HWND window) {
-    HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
-    if (!edit) return nullptr;
-    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    auto focused = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetGUIThreadInfo(thread, &info) && info.hwndFocus == edit && GetForegroundWindow() == window;
-    };
-    for (int attempt = 0; attempt < 5 && !focused(); ++attempt) {
-        RECT box = {};
-        GetWindowRect(edit, &box);
-        ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-        WaitUntil(focused, 1000);
-    }
-    return focused() ? edit : nullptr;
 }
 
 TEST_F(TamselExeTest, TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheBrowser) {

@@ -760,3 +760,42 @@ TEST_F(WindowTest, AVectorPictureKeepsItsDiscRoundAndSharp) {
     EXPECT_GE(blended, 1) << "the edge is not smoothed";
     EXPECT_LE(blended, 4) << "the edge is blurred";
 }
+
+// A window larger than its content: the skin lies in its rectangle, and a backdrop beside
+// it is drawn but takes no click and is not found by name.
+TEST_F(WindowTest, TheSkinLiesInItsRootRectAndABackdropIsDrawnButNeverClicked) {
+    Open(L"\\xml\\controls.xml");
+    const RECT content = {200, 100, 600, 500};
+    window->Manager().SetRootRect(content);
+    RECT root = window->Manager().GetRoot()->GetPos();
+    EXPECT_TRUE(EqualRect(&root, &content));
+    RECT edit = {};
+    GetWindowRect(Find<CEditUI>(L"ebPwd")->GetNativeWindow(), &edit);
+    MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&edit), 2);
+    RECT inside = {};
+    EXPECT_TRUE(IntersectRect(&inside, &edit, &content) && EqualRect(&inside, &edit)) << "the native edit left the content";
+
+    auto* backdrop = new CButtonUI;
+    backdrop->SetName(L"btnBackdrop");
+    backdrop->SetAttribute(L"bkcolor", L"#FFFF0000");
+    const RECT beside = {0, 0, 200, 600};
+    window->Manager().AddBackdrop(backdrop, beside);
+    UpdateWindow(hwnd);
+    const POINT middle = {100, 300};
+    EXPECT_EQ(PixelAt(hwnd, middle), RGB(255, 0, 0));
+    EXPECT_EQ(window->Manager().FindControl(L"btnBackdrop"), nullptr);
+    const int ups = journal.buttonUps;
+    ClickAt(hwnd, middle);
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 1; }, 3000)) << "the click did not arrive";
+    PumpMessages(100);
+    EXPECT_TRUE(journal.notifications.empty());
+
+    window->Manager().RemoveBackdrops();
+    UpdateWindow(hwnd);
+    EXPECT_EQ(PixelAt(hwnd, middle), RGB(255, 255, 255));
+    window->Manager().SetRootRect(RECT{});
+    RECT client = {};
+    GetClientRect(hwnd, &client);
+    root = window->Manager().GetRoot()->GetPos();
+    EXPECT_TRUE(EqualRect(&root, &client));
+}

@@ -5,6 +5,7 @@
 //   --decoy              also "WorkerW" > "SHELLDLL_DefView" > "SysListView32", which is not
 //                        the desktop's icon list and must be left alone
 //   --taskbar            also a "Shell_TrayWnd", unless one exists already
+//   --secondary-taskbars also two "Shell_SecondaryTrayWnd", the taskbars of two more monitors
 // Every window is shown without activation; then the event "TamselTestFakeShellReady" is
 // set, if it exists, and the program runs until it is terminated.
 #include <windows.h>
@@ -61,6 +62,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (wcsstr(cmd, L"--taskbar") && !FindWindowW(L"Shell_TrayWnd", nullptr)) {
         RegisterPlainClass(instance, L"Shell_TrayWnd");
         TopLevel(instance, L"Shell_TrayWnd", 0, 760);
+    }
+    if (wcsstr(cmd, L"--secondary-taskbars")) {
+        RegisterPlainClass(instance, L"Shell_SecondaryTrayWnd");
+        TopLevel(instance, L"Shell_SecondaryTrayWnd", 220, 760);
+        TopLevel(instance, L"Shell_SecondaryTrayWnd", 440, 760);
     }
 
     if (HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"TamselTestFakeShellReady")) {

@@ -55,6 +55,8 @@ protected:
     void SetUp() override {
         testing_support::KillProcesses(L"Warvel.exe");
         ASSERT_NO_FATAL_FAILURE(FindShellWindows(m_shell, &m_icons, &m_taskbar));
+        m_secondaryTaskbars = SecondaryTaskbars();
+        ASSERT_EQ(m_secondaryTaskbars.size(), 2u);
         ASSERT_FALSE(GuardMutexExists());
     }
 
@@ -66,13 +68,22 @@ protected:
     void HideShell() {
         SetShown(m_icons, false);
         SetShown(m_taskbar, false);
+        for (HWND secondary : m_secondaryTaskbars) SetShown(secondary, false);
         ASSERT_FALSE(IsShown(m_icons));
         ASSERT_FALSE(IsShown(m_taskbar));
     }
 
-    FakeShell m_shell{L"--taskbar"};
+    bool EveryTaskbarShown() const {
+        if (!IsShown(m_taskbar)) return false;
+        for (HWND secondary : m_secondaryTaskbars)
+            if (!IsShown(secondary)) return false;
+        return true;
+    }
+
+    FakeShell m_shell{L"--taskbar --secondary-taskbars"};
     HWND m_icons = nullptr;
     HWND m_taskbar = nullptr;
+    std::vector<HWND> m_secondaryTaskbars;
 };
 
 }  // namespace
@@ -127,7 +138,7 @@ TEST_F(GuardModeTest, HotKeyShowsTheShellAndEndsEveryKidDesktop) {
 
     EXPECT_EQ(EndWithHotKey(guardian), 1u);
     EXPECT_TRUE(IsShown(m_icons));
-    EXPECT_TRUE(IsShown(m_taskbar));
+    EXPECT_TRUE(EveryTaskbarShown());
     EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }, 5000));
     EXPECT_FALSE(GuardMutexExists());
 }
@@ -165,7 +176,7 @@ TEST_F(GuardModeTest, HotKeyHeldElsewhereEndsGuardModeAtOnce) {
 
     EXPECT_EQ(testing_support::RunAndWait(WarvelPath() + L" --start=true", 10000), 1u);
     EXPECT_TRUE(IsShown(m_icons));
-    EXPECT_TRUE(IsShown(m_taskbar));
+    EXPECT_TRUE(EveryTaskbarShown());
     EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }, 5000));
     UnregisterHotKey(nullptr, 7);
 }

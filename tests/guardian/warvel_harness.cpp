@@ -50,6 +50,14 @@ void FindShellWindows(const FakeShell& shell, HWND* icons, HWND* taskbar) {
     ASSERT_NE(*taskbar, nullptr);
 }
 
+std::vector<HWND> SecondaryTaskbars() {
+    std::vector<HWND> found;
+    for (HWND taskbar = FindWindowExW(nullptr, nullptr, L"Shell_SecondaryTrayWnd", nullptr); taskbar;
+         taskbar = FindWindowExW(nullptr, taskbar, L"Shell_SecondaryTrayWnd", nullptr))
+        found.push_back(taskbar);
+    return found;
+}
+
 namespace {
 BOOL CALLBACK CollectListView(HWND child, LPARAM found) {
     wchar_t name[64] = {};

@@ -42,6 +42,8 @@ void FindShellWindows(const FakeShell& shell, HWND* icons, HWND* taskbar);
 // Independent of the guardian's own look-up.
 using testing_support::IconView;
 using testing_support::WaitForTaskbar;
+// Every top-level "Shell_SecondaryTrayWnd" (one per monitor but the primary).
+std::vector<HWND> SecondaryTaskbars();
 // Every "SysListView32" below a top-level window of `topClass`, at any depth.
 std::vector<HWND> ListViewsBelow(const wchar_t* topClass);
 

@@ -28,14 +28,16 @@ private:
 
 }  // namespace
 
-TEST(WarvelShellWindows, OneShotRunsHideAndShowOnlyTheIconListAndTheTaskbar) {
-    FakeShell shell(L"--taskbar --decoy");
+TEST(WarvelShellWindows, OneShotRunsHideAndShowOnlyTheIconListAndTheTaskbars) {
+    FakeShell shell(L"--taskbar --decoy --secondary-taskbars");
     HWND icons = nullptr, taskbar = nullptr;
     ASSERT_NO_FATAL_FAILURE(FindShellWindows(shell, &icons, &taskbar));
     const HWND progman = FindWindowW(L"Progman", nullptr);
     const HWND defView = GetParent(icons);
     const std::vector<HWND> decoys = ListViewsBelow(L"WorkerW");
     ASSERT_EQ(decoys.size(), 1u);
+    const std::vector<HWND> secondaries = SecondaryTaskbars();
+    ASSERT_EQ(secondaries.size(), 2u);
     SetShown(taskbar, true);
 
     struct Step {
@@ -54,6 +56,7 @@ TEST(WarvelShellWindows, OneShotRunsHideAndShowOnlyTheIconListAndTheTaskbar) {
         EXPECT_EQ(RunWarvel(step.options), 1u);
         EXPECT_EQ(IsShown(icons), step.iconsShown);
         EXPECT_EQ(IsShown(taskbar), step.taskbarShown);
+        for (HWND secondary : secondaries) EXPECT_EQ(IsShown(secondary), step.taskbarShown) << "another monitor's taskbar";
         EXPECT_TRUE(IsShown(progman));
         EXPECT_TRUE(IsShown(defView));
         EXPECT_TRUE(IsShown(decoys[0])) << "a list view outside Progman was changed";
