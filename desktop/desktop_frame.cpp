@@ -2,7 +2,7 @@
 // the teardown that ends the program.
 #include "desktop_frame.h"
 
-#include "process.h"
+#include "process_control.h"
 #include "taskbars.h"
 
 namespace a {

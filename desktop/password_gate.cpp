@@ -2,13 +2,14 @@
 #include "desktop_frame.h"
 
 #include "md5.h"
-#include "process.h"
+#include "process_control.h"
 
 namespace a {
 
 namespace {
 
-constexpr wchar_t kMasterPassword[] = L"qz740391";
+// Digest of the master password (PasswordDigest): the program holds no password as text.
+constexpr char kMasterPwdDigest[] = "599ae89d54e8c75118eea97adf6615b6";
 
 }  // namespace
 
@@ -38,7 +39,8 @@ void DesktopFrame::CheckPassword(bool endRest) {
 
     // Read afresh: a password changed in the browser counts at once.
     LoadKidSettings(SettingsScope::Password);
-    const bool accepted = PasswordDigest(typed.GetData()) == m_pwdDigest || typed == kMasterPassword;
+    const std::string typedDigest = PasswordDigest(typed.GetData());
+    const bool accepted = typedDigest == m_pwdDigest || typedDigest == kMasterPwdDigest;
     if (!accepted) {
         m_ebPwd->SetFocus();
         ShowMessage(L"密码错误！", L"Password error!");

@@ -18,13 +18,6 @@ constexpr COLORREF kCornerKey = RGB(0xFE, 0xB6, 0x4C);
 // Distance from the work area's edges, in 96-DPI pixels.
 constexpr int kMargin = 24;
 
-int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen) ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : 96;
-}
-
 }  // namespace
 
 RestNoticeText MakeRestNoticeText(int secondsLeft, bool chinese) {
@@ -108,7 +101,7 @@ void RestNotice::Show(int secondsLeft, bool chinese) {
     RECT work = {};
     if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0))
         work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    const int margin = MulDiv(kMargin, ScreenDpi(), 96);
+    const int margin = MulDiv(kMargin, DuiLib::CPaintManagerUI::GetSystemDpi(), 96);
     const int x = work.right - margin - (rc.right - rc.left);
     const int y = work.bottom - margin - (rc.bottom - rc.top);
     SetWindowPos(hwnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);

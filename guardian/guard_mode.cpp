@@ -4,7 +4,7 @@
 
 #include "instance_marker.h"
 #include "keyboard_hook.h"
-#include "process.h"
+#include "process_control.h"
 #include "shell_windows.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "desktop_frame.h"
 #include "instance_marker.h"
 #include "options.h"
-#include "process.h"
+#include "process_control.h"
 #include "signature.h"
 
 namespace {

@@ -14,10 +14,7 @@ cmake --build "$build" --target hook_bench
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-wine_env_init "$build"
-trap wine_env_stop EXIT
-xvfb_start 1280x800x24
-wine_prefix_ready
+wine_session "$build"
 
 # Through a file: Wine's daemons must not hold our output pipe.
 out=$(mktemp)

@@ -13,18 +13,16 @@ cmake --build "$build" --target render_skin product_skin
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-wine_env_init "$build"
-trap wine_env_stop EXIT
-xvfb_start 1280x800x24
-wine_prefix_ready
+wine_session "$build"
 
 mkdir -p "$root/docs"
 for mode in use rest; do
-  wine "$build/bin/render_skin.exe" "$mode" 6 ${RENDER_LANGUAGE:-} </dev/null >/dev/null 2>&1 &
+  wine "$build/bin/render_skin.exe" "$mode" 60 ${RENDER_LANGUAGE:-} </dev/null >/dev/null 2>&1 &
   pid=$!
-  sleep 4
   name=skin-$mode${RENDER_LANGUAGE:+-$RENDER_LANGUAGE}.png
-  xwd -root -silent | convert xwd:- "$root/docs/$name"
+  screen_settled "$root/docs/$name"
+  # Ends render_skin.exe (and with it the wine process above) in this prefix only.
+  wine taskkill /f /im render_skin.exe </dev/null >/dev/null 2>&1 || true
   wait "$pid" || true
   echo "wrote docs/$name"
 done

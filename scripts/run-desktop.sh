@@ -27,14 +27,13 @@ cp "$build/demo-browser/Zelvo.exe" "$demo/Zelvo/Zelvo.exe"
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-wine_env_init "$build/demo-run"
 headless=0
 if [ -z "${DISPLAY:-}" ]; then
   headless=1
-  xvfb_start 1280x800x24
+  wine_session "$build/demo-run"
+else
+  wine_session "$build/demo-run" -
 fi
-trap wine_env_stop EXIT
-wine_prefix_ready
 
 appdata="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local"
 settings_dir="$appdata/Zelvo/User Data"
@@ -57,8 +56,7 @@ if [ "$headless" -eq 1 ]; then
   shot="$build/demo-screenshot.png"
   ( cd "$app" && LANG=${DEMO_LANG:-${LANG:-en_US.UTF-8}} wine "$win_app\\Tamsel.exe" --start=true \
       </dev/null >/dev/null 2>&1 ) &
-  sleep "${DEMO_SECONDS:-8}"
-  xwd -root -silent | convert xwd:- "$shot"
+  screen_settled "$shot"
   echo "No display here: ran on a virtual display; screenshot: $shot"
 else
   cd "$app"

@@ -30,9 +30,8 @@ cp "$build/demo-browser/Zelvo.exe" "$demo/Zelvo/Zelvo.exe"
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-mkdir -p "$build/screenshots"
+# Our prefix before anything is stopped: each screen size starts a session of its own.
 wine_env_init "$build/screenshots"
-trap wine_env_stop EXIT
 
 win_app=""
 settings_dir=""
@@ -43,12 +42,22 @@ write_settings() {
   printf '%s' "$1" >"$settings_dir/Kid Settings"
 }
 
+# shoot LANG FILE [UNLIKE]: the picture once the countdown has ticked (the desktop shows
+# "00:00" until its first tick); with UNLIKE, once the screen no longer looks like that
+# picture at all (the use time shown before a rest begins).
 shoot() {
-  local lang=$1 file=$2 seconds=$3
+  local lang=$1 file=$2 unlike=${3:-}
   ( cd "$app" && LANG=$lang wine "$win_app\\Tamsel.exe" </dev/null >/dev/null 2>&1 ) &
   local runner=$!
-  sleep "$seconds"
-  xwd -root -silent | convert xwd:- "$file"
+  if [ -n "$unlike" ]; then
+    screen_settled "$file" 60 "$unlike" $(( ${size%x*} * ${size#*x} / 10 ))
+  else
+    local first
+    first=$(mktemp --suffix=.png)
+    screen_settled "$first" 60
+    screen_settled "$file" 60 "$first"
+    rm -f "$first"
+  fi
   # Ends Tamsel.exe (and with it the wine process above) in this prefix only.
   wine taskkill /f /im Tamsel.exe </dev/null >/dev/null 2>&1 || true
   wait "$runner" 2>/dev/null || true
@@ -59,20 +68,17 @@ for shot in $shots; do
   size=${shot%@*}
   dpi=${shot#*@}
   wine_env_stop
-  xvfb_start "${size}x24"
-  wine_prefix_ready
+  wine_session "$build/screenshots" "${size}x24"
   wine_set_dpi "$dpi"
   win_app=$(winepath -w "$app")
   settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
-  # A large screen takes longer to draw the first time.
-  seconds=${SHOT_SECONDS:-$(( ${size%x*} > 2000 ? 9 : 6 ))}
   write_settings '{"timeEnabled":true,"timeUse":45,"timeRest":10}'
-  shoot en_US.UTF-8 "$out/desktop-$size-${dpi}dpi-en.png" "$seconds"
-  shoot zh_CN.UTF-8 "$out/desktop-$size-${dpi}dpi-zh.png" "$seconds"
+  shoot en_US.UTF-8 "$out/desktop-$size-${dpi}dpi-en.png"
+  shoot zh_CN.UTF-8 "$out/desktop-$size-${dpi}dpi-zh.png"
   if [ "$shot" = 1280x800@96 ]; then
     write_settings '{"timeEnabled":true,"timeUse":0,"timeRest":5}'
-    shoot en_US.UTF-8 "$out/desktop-rest-en.png" "$seconds"
-    shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png" "$seconds"
+    shoot en_US.UTF-8 "$out/desktop-rest-en.png" "$out/desktop-$size-${dpi}dpi-en.png"
+    shoot zh_CN.UTF-8 "$out/desktop-rest-zh.png" "$out/desktop-$size-${dpi}dpi-zh.png"
   fi
 done
 
@@ -81,21 +87,17 @@ done
 # (below the smaller one) is drawn dark, as the edge of the picture.
 if [ "${TWO_MONITORS:-1}" != 0 ]; then
   wine_env_stop
-  mkdir -p "$build/screenshots-two-monitors"
-  wine_env_init "$build/screenshots-two-monitors"
   export WINEARCH=win32
-  xorg_two_monitors_start 1280x800 1024x768 LeftOf
-  wine_prefix_ready
+  wine_session "$build/screenshots-two-monitors" two:1280x800:1024x768:LeftOf
+  size=2304x800  # the X root, both monitors side by side
   win_app=$(winepath -w "$app")
   settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
-  for mode in use rest; do
-    if [ "$mode" = use ]; then
-      write_settings '{"timeEnabled":true,"timeUse":45,"timeRest":10}'
-    else
-      write_settings '{"timeEnabled":true,"timeUse":0,"timeRest":5}'
-    fi
-    file="$out/desktop-two-monitors-$mode.png"
-    shoot en_US.UTF-8 "$file" "${SHOT_SECONDS:-6}" >/dev/null
+  use="$out/desktop-two-monitors-use.png"
+  write_settings '{"timeEnabled":true,"timeUse":45,"timeRest":10}'
+  shoot en_US.UTF-8 "$use" >/dev/null
+  write_settings '{"timeEnabled":true,"timeUse":0,"timeRest":5}'
+  shoot en_US.UTF-8 "$out/desktop-two-monitors-rest.png" "$use" >/dev/null
+  for file in "$use" "$out/desktop-two-monitors-rest.png"; do
     convert "$file" -fill '#202124' -draw 'rectangle 0,768 1023,799' "$file"
     echo "$file"
   done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the kid desktop in high contrast ("High Contrast Black" colours) at 1280x800
 # on a virtual display, English: in use with the keyboard focus on a browser button, and
-# during a rest. Drawn by the product's frame and skin (tests/desktop/high_contrast_picture.cpp).
+# during a rest. Drawn by the product's frame and skin (pictures/high_contrast_picture.cpp).
 #   docs/desktop-high-contrast-en.png  docs/desktop-high-contrast-rest-en.png
 # BUILD_DIR overrides ./build; OUT_DIR overrides docs/.
 set -euo pipefail
@@ -15,11 +15,8 @@ cmake --build "$build" -j"$(nproc)" --target high_contrast_picture product_skin 
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-mkdir -p "$build/screenshots" "$out"
-wine_env_init "$build/screenshots"
-trap wine_env_stop EXIT
-xvfb_start 1280x800x24
-wine_prefix_ready
+mkdir -p "$out"
+wine_session "$build/screenshots"
 
 settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
 mkdir -p "$settings_dir"
@@ -29,8 +26,7 @@ shoot() {
   printf '%s' "$settings" >"$settings_dir/Kid Settings"
   LANG=en_US.UTF-8 wine "$build/bin/high_contrast_picture.exe" 6 </dev/null >/dev/null 2>&1 &
   local pid=$!
-  sleep 4
-  xwd -root -silent | convert xwd:- "$file"
+  screen_settled "$file" 30
   wait "$pid" || true
   echo "$file"
 }

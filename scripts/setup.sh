@@ -3,9 +3,20 @@
 # Idempotent: a second run only checks.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-SUDO=""
-[ "$(id -u)" -eq 0 ] || SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
+
+# What changes the system (packages, apt's lists, locales) runs as root: directly, through
+# sudo, or not at all, with a message that says so.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    echo "setup: '$*' needs root: run scripts/setup.sh as root, or install sudo" >&2
+    exit 1
+  fi
+}
 
 packages=(
   cmake ninja-build dpkg-dev
@@ -22,7 +33,7 @@ packages=(
 
 need_update=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $SUDO dpkg --add-architecture i386
+  as_root dpkg --add-architecture i386
   need_update=1
 fi
 
@@ -39,14 +50,12 @@ if [ ! -f "$src_list" ]; then
     echo >>"$tmp"
   done
   if [ -f /etc/apt/sources.list ]; then
-    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/tamsel-deb-src.list.tmp || true
-    if [ -s /etc/apt/sources.list.d/tamsel-deb-src.list.tmp ]; then
-      $SUDO mv /etc/apt/sources.list.d/tamsel-deb-src.list.tmp /etc/apt/sources.list.d/tamsel-deb-src.list
-    else
-      $SUDO rm -f /etc/apt/sources.list.d/tamsel-deb-src.list.tmp
-    fi
+    classic=$(mktemp)
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$classic" || true
+    [ -s "$classic" ] && as_root install -m 644 "$classic" /etc/apt/sources.list.d/tamsel-deb-src.list
+    rm -f "$classic"
   fi
-  $SUDO install -m 644 "$tmp" "$src_list"
+  as_root install -m 644 "$tmp" "$src_list"
   rm -f "$tmp"
   need_update=1
 fi
@@ -56,10 +65,10 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 if [ "${#missing[@]}" -gt 0 ] || [ "$need_update" -eq 1 ]; then
-  $SUDO apt-get update -q
+  as_root apt-get update -q
 fi
 if [ "${#missing[@]}" -gt 0 ]; then
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
 # Tests start programs with LANG=zh_CN.UTF-8 and the like: Wine takes the UI language
@@ -70,9 +79,9 @@ for loc in en_US zh_CN zh_TW zh_HK de_DE; do
 done
 if [ "$locales_missing" -eq 1 ]; then
   for loc in en_US zh_CN zh_TW zh_HK de_DE; do
-    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$loc.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    grep -q "^$loc.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null || echo "$loc.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
   done
-  $SUDO locale-gen >/dev/null
+  as_root locale-gen >/dev/null
 fi
 
 # Library sources for the Windows build, unpacked into third_party/ (ignored by git).

@@ -19,10 +19,7 @@ fi
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
-wine_env_init "$build"
-trap wine_env_stop EXIT
-xvfb_start 1280x800x24
-wine_prefix_ready
+wine_session "$build"
 wine_keep_desktop "$build/bin/desktop_keeper.exe"
 
 status=0

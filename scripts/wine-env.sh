@@ -1,5 +1,10 @@
 # Shared by the project's scripts: a Wine prefix of our own, a virtual display and a
 # persistent wineserver, all stopped by what started them. Source it, then call
+#   wine_session DIR [SCREEN] -> all of the start-up below in one: the environment for
+#                                DIR/wineprefix, a display of its own, the prefix ready,
+#                                wine_env_stop at exit unless an exit trap is set. SCREEN is
+#                                WxHxD for an Xvfb (1280x800x24 by default), "-" for none, or
+#                                two:PRIMARY:SECOND:WHERE for xorg_two_monitors_start
 #   wine_env_init BUILD_DIR   -> WINEPREFIX=BUILD_DIR/wineprefix, WINEDEBUG, WINEDLLOVERRIDES
 #   xvfb_start [WxHxD]        -> DISPLAY of a new Xvfb on a free display, XVFB_PID
 #   xorg_two_monitors_start PRIMARY SECOND WHERE
@@ -9,6 +14,30 @@
 #   wine_set_dpi DPI          -> the prefix's display DPI (LogPixels), wineserver restarted
 #   wine_run_logged ARGS...   -> wine ARGS, its output printed once it ends
 #   wine_env_stop             -> stops the wineserver of our prefix and our Xvfb or Xorg
+#   screen_settled FILE [S] [UNLIKE [PIXELS]]
+#                             -> waits (at most S seconds, default 60) until the display shows
+#                                something and two captures in a row are the same, but for a
+#                                caret's few pixels (and, given a picture UNLIKE, differ from
+#                                it in more than PIXELS pixels, default 0), then writes that
+#                                capture to FILE (PNG)
+wine_session() {
+  local dir=$1 screen=${2:-1280x800x24}
+  mkdir -p "$dir"
+  wine_env_init "$dir"
+  # A script with a clean-up of its own (which calls wine_env_stop) keeps it.
+  [ -n "$(trap -p EXIT)" ] || trap wine_env_stop EXIT
+  case $screen in
+    -) ;;
+    two:*)
+      local spec=${screen#two:}
+      # shellcheck disable=SC2086
+      xorg_two_monitors_start ${spec//:/ }
+      ;;
+    *) xvfb_start "$screen" ;;
+  esac
+  wine_prefix_ready
+}
+
 wine_env_init() {
   local build=$1
   export WINEPREFIX="$build/wineprefix"
@@ -22,7 +51,8 @@ xvfb_start() {
   local screen=${1:-1280x800x24}
   local out
   out=$(mktemp)
-  Xvfb -displayfd 9 -screen 0 "$screen" -nolisten tcp 9>"$out" >/dev/null 2>&1 &
+  # A black root (-br): screen_settled tells a drawn window from an empty screen.
+  Xvfb -displayfd 9 -screen 0 "$screen" -br -nolisten tcp 9>"$out" >/dev/null 2>&1 &
   XVFB_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -86,8 +116,9 @@ xorg_two_monitors_start() {
     echo 'EndSection'
   } >"$XORG_DIR/xorg.conf"
   local out="$XORG_DIR/display"
+  # A black root (-br), as on Xvfb.
   Xorg -displayfd 9 -config "$XORG_DIR/xorg.conf" -configdir "$XORG_DIR" -logfile "$XORG_DIR/Xorg.log" \
-    -noreset -nolisten tcp -novtswitch -sharevts 9>"$out" </dev/null >/dev/null 2>&1 &
+    -br -noreset -nolisten tcp -novtswitch -sharevts 9>"$out" </dev/null >/dev/null 2>&1 &
   XORG_PID=$!
   local i
   for i in $(seq 1 100); do
@@ -170,4 +201,37 @@ wine_env_stop() {
     wait "$XVFB_PID" 2>/dev/null || true
     XVFB_PID=""
   fi
+}
+
+# How many pixels of an X capture differ from a picture of the same size.
+unlike_pixels() {
+  local changed
+  changed=$(compare -metric AE -fuzz 5% "xwd:$1" "$2" null: 2>&1 || true)
+  awk -v c="${changed%% *}" 'BEGIN { printf "%d", c }'
+}
+
+screen_settled() {
+  local file=$1 limit=${2:-60} unlike=${3:-} pixels=${4:-0}
+  local dir
+  dir=$(mktemp -d)
+  local deadline=$((SECONDS + limit))
+  xwd -root -silent >"$dir/last.xwd"
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.3
+    xwd -root -silent >"$dir/now.xwd"
+    # Two captures alike 0.3 s apart (a ticking countdown leaves no time for more on a
+    # large screen), but for a blinking caret's few bytes (the password box has the focus
+    # during a rest), and something drawn on the black root.
+    if [ "$(cmp -l "$dir/last.xwd" "$dir/now.xwd" 2>/dev/null | head -n 257 | wc -l)" -le 256 ] &&
+       [ "$(convert "xwd:$dir/now.xwd" -format %k info:)" -gt 1 ] &&
+       { [ -z "$unlike" ] || [ "$(unlike_pixels "$dir/now.xwd" "$unlike")" -gt "$pixels" ]; }; then
+      convert "xwd:$dir/now.xwd" "$file"
+      rm -rf "$dir"
+      return 0
+    fi
+    mv "$dir/now.xwd" "$dir/last.xwd"
+  done
+  rm -rf "$dir"
+  echo "the display did not settle within $limit s" >&2
+  return 1
 }

@@ -206,6 +206,8 @@ public:
     static CStdString GetInstancePath();        // executable's folder with a final backslash
     static void SetResourcePath(const wchar_t* path);
     static CStdString GetResourcePath();
+    // The screen's DPI (96 is 100 %), by which a new window's skin size is scaled.
+    static int GetSystemDpi();
     // Runs until WM_QUIT; routes keys of child windows (the native edit) to their frame.
     static void MessageLoop();
     // Where the library learns whether high contrast is on: the system (SPI_GETHIGHCONTRAST)

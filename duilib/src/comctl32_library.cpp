@@ -1,3 +1,4 @@
+// comctl32.dll loaded on first use, for the tooltip.
 #include "comctl32_library.h"
 
 #include <windows.h>

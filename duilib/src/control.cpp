@@ -1,27 +1,20 @@
-// CControlUI and CLabelUI: what every control kind has, the tree walk, relayout after a
-// change, and the parsing of attribute values.
+// CControlUI and CLabelUI: what every control kind has, its attribute table, and the tree
+// the controls form (walks, and what a change of one control does to the others).
 #include <algorithm>
 #include <cmath>
-#include <cwchar>
-#include <cwctype>
 #include <map>
 
 #include "accessible.h"
 #include "control_impl.h"
 #include "high_contrast.h"
+#include "font_cache.h"
+#include "image_cache.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
 namespace DuiLib {
 
 namespace {
-
-bool RectEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
-
-void InvalidateArea(CPaintManagerUI* manager, const RECT& rc) {
-    if (!manager || !manager->GetPaintWindow() || RectEmpty(rc)) return;
-    InvalidateRect(manager->GetPaintWindow(), &rc, FALSE);
-}
 
 // True when the flag is set on the control and on every parent.
 bool SetUpTheTree(const CControlUI* control, bool ControlImpl::*flag) {
@@ -37,53 +30,14 @@ void ForEachControl(CControlUI* root, const std::function<void(CControlUI*)>& vi
     });
 }
 
+bool RectEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
+
+void InvalidateArea(CPaintManagerUI* manager, const RECT& rc) {
+    if (!manager || !manager->GetPaintWindow() || RectEmpty(rc)) return;
+    InvalidateRect(manager->GetPaintWindow(), &rc, FALSE);
+}
+
 }  // namespace
-
-bool IsTrue(const wchar_t* value) { return value && _wcsicmp(value, L"true") == 0; }
-
-int ToInt(const wchar_t* value) { return value ? static_cast<int>(wcstol(value, nullptr, 10)) : 0; }
-
-Edges ToEdges(const wchar_t* value) {
-    int v[4] = {0, 0, 0, 0};
-    ParseInt4(value, v);
-    Edges e;
-    e.left = v[0];
-    e.top = v[1];
-    e.right = v[2];
-    e.bottom = v[3];
-    return e;
-}
-
-int ToAlign(const wchar_t* value) {
-    if (!value) return 0;
-    if (_wcsicmp(value, L"center") == 0 || _wcsicmp(value, L"vcenter") == 0) return 1;
-    if (_wcsicmp(value, L"right") == 0 || _wcsicmp(value, L"bottom") == 0) return 2;
-    return 0;
-}
-
-bool ParseInt4(const wchar_t* text, int out[4]) {
-    if (!text) return false;
-    const wchar_t* p = text;
-    for (int i = 0; i < 4; ++i) {
-        wchar_t* end = nullptr;
-        long v = wcstol(p, &end, 10);
-        if (end == p) return i > 0;
-        out[i] = static_cast<int>(v);
-        p = end;
-        while (*p == L',' || iswspace(*p)) ++p;
-    }
-    return true;
-}
-
-DWORD ParseColor(const wchar_t* text) {
-    if (!text) return 0;
-    while (*text == L'#' || iswspace(*text)) ++text;
-    if (_wcsnicmp(text, L"0x", 2) == 0) text += 2;
-    size_t digits = wcslen(text);
-    DWORD value = static_cast<DWORD>(wcstoul(text, nullptr, 16));
-    if (digits <= 6) value |= 0xFF000000;
-    return value;
-}
 
 CControlUI* FindInTree(CControlUI* root, const std::function<bool(CControlUI*)>& match) {
     if (!root) return nullptr;
@@ -222,7 +176,7 @@ void ControlImpl::PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, 
         if (RectEmpty(foreImagePos)) rc = body;
         DrawImageFile(hdc, state, foreImage, rc);
     }
-    if (!text.empty() && state) DrawControlText(hdc, state, *this, body, text, color);
+    if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, color);
 }
 
 void ControlImpl::Paint(HDC hdc, const RECT& rcPaint) {
@@ -286,6 +240,11 @@ void ControlImpl::SetFixedSize(int& size, bool& inPixels, int value) {
 int ControlImpl::Px(int value) const {
     PaintManagerState* s = PaintManagerState::Of(manager);
     return static_cast<int>(std::lround(value * ((s ? s->dpi : 96) / 96.0) * zoom));
+}
+
+TextStyle ControlImpl::TextStylePx() const {
+    return TextStyle{fontFace, FontPx(), bold, align, valign, wordBreak, shrinkText, textShadowColor,
+                     RECT{Px(textPadding.left), Px(textPadding.top), Px(textPadding.right), Px(textPadding.bottom)}};
 }
 
 HFONT ControlImpl::Font() const {

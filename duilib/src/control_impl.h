@@ -1,5 +1,5 @@
-// What controls share inside the library: the state and behaviour behind CControlUI, one
-// walk of the control tree, and the parsing of attribute values.
+// ControlImpl: the state and behaviour behind CControlUI that every control kind shares
+// inside the library.
 #pragma once
 
 #include <algorithm>
@@ -8,12 +8,10 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "attribute_values.h"
+#include "control_text.h"
 
 namespace DuiLib {
-
-struct Edges {
-    int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 // The state every kind has, and the operations a kind may do its own way.
 // Colours are 0xAARRGGBB; alpha 0 means "not set".
@@ -62,6 +60,8 @@ public:
     int FontPx() const { return std::max(1, Px(fontSize)); }
     // The font of the control's text at that scale (owned by the paint manager).
     HFONT Font() const;
+    // The look of the control's text at that scale.
+    TextStyle TextStylePx() const;
 
     CControlUI* owner = nullptr;
     std::wstring name, text, toolTip;
@@ -88,11 +88,6 @@ public:
     bool wordBreak = false;
     bool shrinkText = false;  // the font shrinks until the text fits
     bool announce = true;     // a new text is announced to screen readers (not a ticking one)
-    // The last size found for a shrinking text, kept until the text or its room changes.
-    struct FittedFont {
-        std::wstring text;
-        int width = 0, height = 0, size = 0, fitted = 0;
-    };
     mutable FittedFont fittedFont;
     Edges textPadding, padding;
     bool isFloat = false;
@@ -112,13 +107,5 @@ bool IsInside(const CControlUI* control, const CControlUI* ancestor);
 void RelayoutAfterChange(CControlUI* changed);
 // Shows or hides the native windows of the tree's controls to match their visibility.
 void SyncNativeWindows(CControlUI* root);
-
-// Attribute values.
-DWORD ParseColor(const wchar_t* text);
-bool ParseInt4(const wchar_t* text, int out[4]);
-bool IsTrue(const wchar_t* value);
-int ToInt(const wchar_t* value);
-Edges ToEdges(const wchar_t* value);
-int ToAlign(const wchar_t* value);  // 0 left/top, 1 centre, 2 right/bottom
 
 }  // namespace DuiLib

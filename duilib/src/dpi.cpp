@@ -2,10 +2,7 @@
 // 96 DPI and scaled where they are used (ControlImpl::Px).
 #include "control_impl.h"
 
-#include <commctrl.h>
-
 #include "paint_manager_state.h"
-#include "render.h"
 
 namespace DuiLib {
 
@@ -17,6 +14,8 @@ int SystemDpi() {
     if (screen) ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
+
+int CPaintManagerUI::GetSystemDpi() { return SystemDpi(); }
 
 int WindowDpi(HWND hwnd) {
     // Windows 10 1607 and later: the DPI of the monitor the window is on.
@@ -31,13 +30,6 @@ int WindowDpi(HWND hwnd) {
     const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
     if (dc) ReleaseDC(hwnd, dc);
     return dpi > 0 ? dpi : 96;
-}
-
-void ScaleToolTip(PaintManagerState* s) {
-    if (!s->toolTip) return;
-    SendMessageW(s->toolTip, TTM_SETMAXTIPWIDTH, 0, ScaleByDpi(480, s->dpi));
-    SendMessageW(s->toolTip, WM_SETFONT,
-                 reinterpret_cast<WPARAM>(GetFont(s, L"Microsoft YaHei", ScaleByDpi(16, s->dpi), false)), FALSE);
 }
 
 void ApplyDpi(PaintManagerState* s, int dpi) {

@@ -126,8 +126,8 @@ public:
         else if (border && borderSize > 0) StrokeShape(hdc, pos, border, std::max(1, Px(borderSize)), corner);
         // Without a native window (no paint window yet) show the hint or text ourselves.
         if (!edit && manager) {
-            DrawControlText(hdc, PaintManagerState::Of(manager), *this, pos, text.empty() ? tipText : text,
-                            text.empty() ? HintColor() : textColor);
+            DrawControlText(hdc, PaintManagerState::Of(manager), TextStylePx(), fittedFont, pos,
+                            text.empty() ? tipText : text, text.empty() ? HintColor() : textColor);
         }
     }
 

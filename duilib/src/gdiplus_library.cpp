@@ -1,3 +1,4 @@
+// gdiplus.dll loaded on first use and started once, for the life of the process.
 #include "gdiplus_library.h"
 
 namespace DuiLib {

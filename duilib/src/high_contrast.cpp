@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "control_impl.h"
+#include "control_text.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -67,17 +68,13 @@ void PaintHighContrastBody(HDC hdc, const ControlImpl& d, const RECT& body, High
     if (fill) FillShape(hdc, body, fill, fill, 0);
     if (frame) StrokeShape(hdc, body, frame, std::max(1, d.Px(std::max(1, d.borderSize))), 0);
     PaintManagerState* state = PaintManagerState::Of(d.manager);
-    if (!d.text.empty() && state) DrawControlText(hdc, state, d, body, d.text, text);
+    if (!d.text.empty() && state) DrawControlText(hdc, state, d.TextStylePx(), d.fittedFont, body, d.text, text);
 }
 
 void ApplySystemLook(PaintManagerState* s) {
     ReadHighContrast();
     if (!s->hwnd) return;
-    if (s->root) {
-        RECT client{};
-        GetClientRect(s->hwnd, &client);
-        s->root->SetPos(client);  // the native boxes take the font of the new look
-    }
+    PlaceRoot(s);  // the native boxes take the font of the new look
     RedrawWindow(s->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

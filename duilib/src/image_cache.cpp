@@ -9,6 +9,7 @@
 #include "gdiplus_library.h"
 #include "paint_manager_state.h"
 #include "render.h"
+#include "vector_picture.h"
 #include "wic_library.h"
 
 #include <algorithm>

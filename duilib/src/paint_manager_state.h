@@ -54,22 +54,34 @@ struct PaintManagerState {
     ClientAccessible* accessible = nullptr;  // accessible_object.cpp; made on the first request
 };
 
+// Notifications (notify.cpp).
 void SendNotify(CControlUI* sender, int type);
+// Focus and the window's keys (focus.cpp).
 void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard);
 void MoveFocus(PaintManagerState* state, bool backwards);
-void UpdateToolTip(PaintManagerState* state, CControlUI* control);
-void AttachRoot(CPaintManagerUI* manager, CControlUI* root);
-void DetachRoot(CPaintManagerUI* manager);
-void PaintWindow(PaintManagerState* state);
-// Lays the root out in its rectangle and every backdrop in its own (root_placement.cpp).
-RECT RootRect(PaintManagerState* state);
-void PlaceRoot(PaintManagerState* state);
-void PaintBackdrops(PaintManagerState* state, HDC hdc, const RECT& rcPaint);
-void FreeBackdrops(PaintManagerState* state);
 // The one way of Enter, Escape and Tab, whether they come from the message loop, the window
 // or the edit box: Tab moves the focus; Enter and Escape go to OnDefaultKey, and an Enter it
 // leaves clicks the focused button. True when used.
 bool HandleWindowKey(PaintManagerState* state, WPARAM key);
+// The tooltip (tooltip.cpp): its text for the control under the mouse (null: none), its
+// font and width at the window's DPI, its end.
+void UpdateToolTip(PaintManagerState* state, CControlUI* control);
+void ScaleToolTip(PaintManagerState* state);
+void DestroyToolTip(PaintManagerState* state);
+// The control tree of the window (paint_manager.cpp).
+void AttachRoot(CPaintManagerUI* manager, CControlUI* root);
+void DetachRoot(CPaintManagerUI* manager);
+// Where the root and the backdrops lie (root_placement.cpp): the root's rectangle, both laid
+// out, the backdrops drawn and freed.
+RECT RootRect(PaintManagerState* state);
+void PlaceRoot(PaintManagerState* state);
+void PaintBackdrops(PaintManagerState* state, HDC hdc, const RECT& rcPaint);
+void FreeBackdrops(PaintManagerState* state);
+// Painting (paint.cpp): `area` of the client area into `hdc`; WM_PAINT's update; the whole
+// client area into WM_PRINTCLIENT's DC.
+void PaintArea(PaintManagerState* state, HDC hdc, const RECT& area);
+void PaintWindow(PaintManagerState* state);
+void PrintClient(PaintManagerState* state, HDC hdc);
 
 // DPI (dpi.cpp). A length at 96 DPI at another DPI.
 int ScaleByDpi(int value, int dpi);
@@ -78,10 +90,8 @@ int WindowDpi(HWND hwnd);
 int SystemDpi();
 // Lays the window out again at a new DPI: sizes, fonts, the native edits, the tooltip.
 void ApplyDpi(PaintManagerState* state, int dpi);
-// The tooltip's font and width at the window's DPI.
-void ScaleToolTip(PaintManagerState* state);
 
-// Window property that leads from an HWND to its CWindowWnd.
+// Window property that leads from an HWND to its CWindowWnd (window.cpp).
 inline constexpr wchar_t kWindowProp[] = L"DuiLib.Window";
 // The CWindowWnd of an HWND (null for other windows), remembering the last one asked for.
 CWindowWnd* WindowOf(HWND hwnd);

@@ -1,11 +1,9 @@
 // Drawing primitives: anti-aliased rounded fills and outlines (GDI+, with plain GDI when
-// GDI+ cannot be loaded), and text (GDI). Skin images: image_cache.cpp.
+// GDI+ cannot be loaded), and top-down DIBs to draw into.
 #include "render.h"
 
-#include "control_impl.h"
 #include "gdiplus_library.h"
 #include "high_contrast.h"
-#include "paint_manager_state.h"
 
 #include <algorithm>
 
@@ -146,96 +144,6 @@ HBITMAP CreateTopDownDib(int width, int height, void** bits) {
     bi.bmiHeader.biBitCount = 32;
     bi.bmiHeader.biCompression = BI_RGB;
     return CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, bits, nullptr, 0);
-}
-
-HFONT GetFont(PaintManagerState* state, const std::wstring& face, int size, bool bold) {
-    // High contrast: unsmoothed glyphs, only the text's colour on the background's.
-    const bool crisp = HighContrastOn();
-    std::wstring key = face + L"|" + std::to_wstring(size) + (bold ? L"|b" : L"|n") + (crisp ? L"|c" : L"");
-    auto it = state->fonts.find(key);
-    if (it != state->fonts.end()) return it->second;
-    LOGFONTW lf{};
-    lf.lfHeight = -size;
-    lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = crisp ? NONANTIALIASED_QUALITY : ANTIALIASED_QUALITY;
-    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
-    HFONT font = CreateFontIndirectW(&lf);
-    state->fonts[key] = font;
-    return font;
-}
-
-namespace {
-
-// Whether the text, measured in `font`, fits the rectangle whole: on one line, or wrapped at
-// word breaks with no word wider than the rectangle.
-bool TextFits(HDC hdc, HFONT font, const std::wstring& text, const RECT& rc, bool wordBreak) {
-    HGDIOBJ old = SelectObject(hdc, font);
-    RECT measure{0, 0, rc.right - rc.left, 0};
-    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &measure,
-              DT_CALCRECT | DT_NOPREFIX | (wordBreak ? DT_WORDBREAK : DT_SINGLELINE));
-    SelectObject(hdc, old);
-    return measure.right <= rc.right - rc.left && measure.bottom <= rc.bottom - rc.top;
-}
-
-// The largest font size, down from the skin's, in which the text fits its rectangle.
-int FittedFontPx(HDC hdc, PaintManagerState* state, const ControlImpl& d, const std::wstring& text,
-                 const RECT& rc) {
-    const int full = d.FontPx();
-    ControlImpl::FittedFont& memo = d.fittedFont;
-    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    if (memo.fitted > 0 && memo.text == text && memo.width == width && memo.height == height && memo.size == full)
-        return memo.fitted;
-    constexpr int kSmallest = 7;
-    int size = full;
-    while (size > kSmallest && !TextFits(hdc, GetFont(state, d.fontFace, size, d.bold), text, rc, d.wordBreak))
-        size = std::max(kSmallest, std::min(size - 1, size * 9 / 10));
-    // Back up a pixel at a time: the steps of a tenth may have gone too far.
-    while (size < full && TextFits(hdc, GetFont(state, d.fontFace, size + 1, d.bold), text, rc, d.wordBreak)) ++size;
-    memo = {text, width, height, full, size};
-    return size;
-}
-
-}  // namespace
-
-// Text in the control's font at the window's DPI, or smaller until it fits ("shrink").
-void DrawControlText(HDC hdc, PaintManagerState* state, const ControlImpl& d, const RECT& area,
-                     const std::wstring& text, DWORD color) {
-    RECT rc = area;
-    rc.left += d.Px(d.textPadding.left);
-    rc.top += d.Px(d.textPadding.top);
-    rc.right -= d.Px(d.textPadding.right);
-    rc.bottom -= d.Px(d.textPadding.bottom);
-    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    const int fontPx = d.shrinkText ? FittedFontPx(hdc, state, d, text, rc) : d.FontPx();
-    HFONT font = GetFont(state, d.fontFace, fontPx, d.bold);
-    HGDIOBJ oldFont = SelectObject(hdc, font);
-    int oldMode = SetBkMode(hdc, TRANSPARENT);
-    UINT format = d.align | DT_NOPREFIX;
-    if (d.wordBreak) {
-        format |= DT_WORDBREAK;
-        RECT measure = rc;
-        DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &measure, format | DT_CALCRECT);
-        int h = measure.bottom - measure.top, free = (rc.bottom - rc.top) - h;
-        if (free > 0 && d.valign == DT_VCENTER) rc.top += free / 2;
-        else if (free > 0 && d.valign == DT_BOTTOM) rc.top += free;
-    } else {
-        format |= DT_SINGLELINE | DT_END_ELLIPSIS | d.valign;
-    }
-    int saved = SaveDC(hdc);
-    IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
-    if (d.textShadowColor && !HighContrastOn()) {
-        RECT shadow = rc;
-        int offset = std::max(1, fontPx / 30);
-        OffsetRect(&shadow, offset, offset);
-        SetTextColor(hdc, ToColorRef(d.textShadowColor));
-        DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &shadow, format);
-    }
-    SetTextColor(hdc, ToColorRef(color));
-    DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, format);
-    RestoreDC(hdc, saved);
-    SetBkMode(hdc, oldMode);
-    SelectObject(hdc, oldFont);
 }
 
 }  // namespace DuiLib

@@ -4,7 +4,9 @@
 // over its rectangle, except that round things keep their shape: a circle's centre and a
 // group's anchor move with the stretch, while the circle and the group's content scale by
 // the smaller of the two factors.
-#include "control_impl.h"
+#include "vector_picture.h"
+
+#include "attribute_values.h"
 #include "gdiplus_library.h"
 #include "render.h"
 
@@ -33,8 +35,9 @@ const GdiplusFunctions& Gp() { return *LoadedGdiplus(); }
 constexpr int kMaxGroupDepth = 16;
 // Edges are smoothed by drawing at `factor` times the size and averaging (GDI+ of some
 // systems, Wine's among them, does not smooth edges itself): three times for icons, twice
-// for whole-screen scenes. A band holds about kBandPixels pixels.
-constexpr int kBandPixels = 64 * 1024;
+// for whole-screen scenes, a band at a time. A band holds about kPictureBandPixels pixels at
+// the size shown, factor x factor times as many while it is drawn.
+constexpr int kPictureBandPixels = 64 * 1024;
 constexpr int kSmallPicturePixels = 512 * 512;
 constexpr int kBandMargin = 16;
 
@@ -365,7 +368,7 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
     const float kx = width / picture->width, ky = height / picture->height;
     const int partWidth = part.right - part.left;
     const int factor = width * height <= kSmallPicturePixels ? 3 : 2;
-    const int bandRows = std::max(1, std::min<int>(part.bottom - part.top, kBandPixels / std::max(1, partWidth)));
+    const int bandRows = std::max(1, std::min<int>(part.bottom - part.top, kPictureBandPixels / std::max(1, partWidth)));
     // Each band is drawn with a margin around it: shapes that cross the edge of the drawing
     // surface come out a little different near that edge, so no edge lies where it shows.
     const int superWidth = (partWidth + 2 * kBandMargin) * factor, superRows = (bandRows + 2 * kBandMargin) * factor;

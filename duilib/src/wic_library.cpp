@@ -1,3 +1,4 @@
+// windowscodecs.dll (WIC) loaded on first use, to decode skin images.
 #include "wic_library.h"
 
 namespace DuiLib {

@@ -4,7 +4,6 @@
 #include "accessible.h"
 #include "control_impl.h"
 #include "high_contrast.h"
-#include "image_cache.h"
 #include "paint_manager_state.h"
 #include "skin_builder.h"
 
@@ -230,8 +229,7 @@ LRESULT CBaseWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
-    if (s->toolTip && IsWindow(s->toolTip)) DestroyWindow(s->toolTip);
-    s->toolTip = nullptr;
+    DestroyToolTip(s);
     DisconnectAccessible(s);
     bHandled = FALSE;
     return 0;
@@ -526,16 +524,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_ERASEBKGND: result = 1; break;
     case WM_PAINT: PaintWindow(s); break;
-    case WM_PRINTCLIENT: {
-        // Draws the whole client area into the given DC (screenshots, tests).
-        RECT rc{};
-        GetClientRect(m_hWnd, &rc);
-        FillRect(reinterpret_cast<HDC>(wParam), &rc, BackgroundBrush());
-        PaintBackdrops(s, reinterpret_cast<HDC>(wParam), rc);
-        if (s->root) ControlImpl::Of(s->root)->Paint(reinterpret_cast<HDC>(wParam), rc);
-        EndImagePaint(s);
-        break;
-    }
+    case WM_PRINTCLIENT: PrintClient(s, reinterpret_cast<HDC>(wParam)); break;
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC: {
         HWND child = reinterpret_cast<HWND>(lParam);

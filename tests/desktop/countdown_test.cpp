@@ -6,13 +6,13 @@
 #include "frame_fixture.h"
 #include "input.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
 using desktop_testing::BrowserStarts;
 using desktop_testing::DesktopFrameTest;
 using desktop_testing::PlaceBrowser;
-using desktop_testing::RemoveBrowser;
 using desktop_testing::WriteKidSettings;
 
 class CountdownTest : public DesktopFrameTest {
@@ -20,10 +20,6 @@ protected:
     void SetUp() override {
         DesktopFrameTest::SetUp();
         PlaceBrowser(L"standin-maker.exe");
-    }
-    void TearDown() override {
-        DesktopFrameTest::TearDown();
-        RemoveBrowser();
     }
 
     void ExpectUseMode() {
@@ -194,35 +190,21 @@ TEST_F(CountdownTest, DisableInUseModeStopsBothCountdownsAtTheBottom) {
     EXPECT_EQ(frame->UseSecondsLeft(), 1790);  // counters keep their values
 }
 
-// Which top-level window a person sees at the middle of another window.
-HWND SeenAtMiddleOf(HWND other) {
-    RECT rc = {};
-    GetWindowRect(other, &rc);
-    const POINT middle = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    return GetAncestor(WindowFromPoint(middle), GA_ROOT);
-}
-
 TEST_F(CountdownTest, DisableDuringARestEndsItAtTheBottom) {
-    // Another window, as the browser's would be (a class of its own: a static control
-    // would be transparent to WindowFromPoint).
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OtherProgramWindow";
-    RegisterClassW(&wc);
-    HWND other = CreateWindowExW(0, wc.lpszClassName, L"other program", WS_POPUP | WS_VISIBLE | WS_BORDER, 200, 150,
-                                 300, 200, nullptr, nullptr, wc.hInstance, nullptr);
+    // Another window, as the browser's would be.
+    HWND other = testing_support::CreateProgramWindow(L"OtherProgramWindow", L"other program", 0,
+                                                      WS_POPUP | WS_VISIBLE | WS_BORDER, RECT{200, 150, 500, 350});
     ASSERT_NE(other, nullptr);
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
     Open();
-    EXPECT_EQ(SeenAtMiddleOf(other), other);
+    EXPECT_EQ(testing_support::SeenAtMiddleOf(other), other);
     Tick(a::kUseTimerId);
     ExpectRestDisplay();
-    EXPECT_EQ(SeenAtMiddleOf(other), hwnd);
+    EXPECT_EQ(testing_support::SeenAtMiddleOf(other), hwnd);
     SendMessageW(hwnd, a::WM_TIMING_DISABLE, 0, 0);
     ExpectOff();
     EXPECT_FALSE(Topmost());
-    EXPECT_EQ(SeenAtMiddleOf(other), other);
+    EXPECT_EQ(testing_support::SeenAtMiddleOf(other), other);
     EXPECT_EQ(BrowserStarts(), 0);
     DestroyWindow(other);
 }

@@ -5,26 +5,14 @@
 #include "frame_fixture.h"
 #include "input.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
 using desktop_testing::BrowserStarts;
 using desktop_testing::DesktopFrameTest;
 
-bool ThreadHasToolTip() {
-    for (HWND w = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w;
-         w = FindWindowExW(nullptr, w, L"tooltips_class32", nullptr))
-        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) return true;
-    return false;
-}
-
-class FirstUseTest : public DesktopFrameTest {
-protected:
-    void TearDown() override {
-        DesktopFrameTest::TearDown();
-        desktop_testing::RemoveBrowser();
-    }
-};
+using FirstUseTest = DesktopFrameTest;
 
 TEST_F(FirstUseTest, Crypt32ComesWithTheFirstBrowserStart) {
     desktop_testing::PlaceBrowser(L"standin-maker.exe");
@@ -46,7 +34,7 @@ TEST_F(FirstUseTest, CommonControlsComeWithTheFirstToolTip) {
     POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
     ClientToScreen(hwnd, &centre);
     testing_support::MoveMouseTo(centre.x, centre.y);
-    EXPECT_TRUE(testing_support::WaitUntil(ThreadHasToolTip, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return testing_support::ThreadToolTip() != nullptr; }, 5000));
     EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr);
 }
 

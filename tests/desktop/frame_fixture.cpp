@@ -44,6 +44,14 @@ void RemoveBrowser() {
     DeleteFileW((BrowserPath() + L".trace").c_str());
 }
 
+void StartStandInGuardian(const wchar_t* folder, testing_support::Process* guardian) {
+    const std::wstring dir = testing_support::FreshTempDir(folder);
+    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), dir + L"\\Warvel.exe"));
+    *guardian = testing_support::Start(dir + L"\\Warvel.exe --hidden");
+    ASSERT_TRUE(guardian->Valid());
+    ASSERT_TRUE(testing_support::WaitUntil([] { return testing_support::CountProcesses(L"Warvel.exe") == 1; }));
+}
+
 int BrowserStarts() {
     const std::string trace = testing_support::ReadFileBytes(BrowserPath() + L".trace");
     int starts = 0;
@@ -77,6 +85,8 @@ PumpResult PumpUntilGone(HWND hwnd, DWORD timeoutMs) {
 void DesktopFrameTest::SetUp() {
     UseSkin(TestSkinDir());
     RemoveKidSettings();
+    RemoveBrowser();
+    testing_support::KillProcesses(L"Warvel.exe");
 }
 
 void DesktopFrameTest::TearDown() {
@@ -84,6 +94,8 @@ void DesktopFrameTest::TearDown() {
     frame = nullptr;
     hwnd = nullptr;
     RemoveKidSettings();
+    RemoveBrowser();
+    testing_support::KillProcesses(L"Warvel.exe");
 }
 
 void DesktopFrameTest::Open() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "desktop_frame.h"
+#include "test_support.h"
 
 namespace desktop_testing {
 
@@ -33,6 +34,11 @@ void RemoveBrowser();
 // Lines the stand-in browser has appended to its trace: one per start.
 int BrowserStarts();
 
+// A stand-in guardian: bin\standin.exe as "Warvel.exe" in a fresh folder named `folder`,
+// started hidden; the test fails (fatally) when it does not run. Call it in
+// ASSERT_NO_FATAL_FAILURE.
+void StartStandInGuardian(const wchar_t* folder, testing_support::Process* guardian);
+
 // Pumps this thread's messages for a while or until `hwnd` is gone; a WM_QUIT met on the
 // way (the frame's destructor posts one) is taken off the queue and reported.
 struct PumpResult {
@@ -46,7 +52,8 @@ protected:
     // The test skin is in place and no settings file exists; Open() creates the frame, so
     // a test writes its settings first.
     void SetUp() override;
-    // Destroys a frame still open, removes the settings file.
+    // Destroys a frame still open, removes the settings file and the browser, ends every
+    // "Warvel.exe".
     void TearDown() override;
 
     // new a::DesktopFrame, CreateWnd(nullptr, kWindowTitle, "kid_float", 4): InitWindow and

@@ -8,6 +8,7 @@
 
 #include "frame_fixture.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
@@ -15,26 +16,19 @@ using desktop_testing::BrowserStarts;
 using desktop_testing::DesktopFrameTest;
 using desktop_testing::PlaceBrowser;
 using desktop_testing::RemoveBrowser;
+using testing_support::ShownTaskbar;
 
-HWND ShownTaskbar() {
-    HWND taskbar = nullptr;
-    testing_support::WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }, 5000);
-    if (taskbar) ShowWindow(taskbar, SW_SHOW);
-    return taskbar;
-}
-
-class FrameTest : public DesktopFrameTest {
-protected:
-    void TearDown() override {
-        DesktopFrameTest::TearDown();
-        RemoveBrowser();
-        testing_support::KillProcesses(L"Warvel.exe");
-    }
-};
+using FrameTest = DesktopFrameTest;
 
 TEST_F(FrameTest, CoversTheVirtualScreenAtTheBottomWithTheTaskbarHidden) {
     HWND taskbar = ShownTaskbar();
     ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
+    // Wine's taskbar may have no height: it gets one, as on Windows, and its own back after.
+    RECT original = {};
+    ASSERT_TRUE(GetWindowRect(taskbar, &original));
+    constexpr int kTaskbarHeight = 40;
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_TRUE(MoveWindow(taskbar, 0, screenHeight - kTaskbarHeight, screenWidth, kTaskbarHeight, FALSE));
     Open();
     RECT rc = {};
     GetWindowRect(hwnd, &rc);
@@ -52,14 +46,12 @@ TEST_F(FrameTest, CoversTheVirtualScreenAtTheBottomWithTheTaskbarHidden) {
         EXPECT_FALSE(IsWindowVisible(below)) << "a visible window lies below the desktop";
     EXPECT_FALSE(IsWindowVisible(taskbar));
 
-    RECT bar = {};
-    GetWindowRect(taskbar, &bar);
-    if (bar.bottom - bar.top > 0) {
-        EXPECT_EQ(Control(L"lytBottom")->GetFixedHeight(), bar.bottom - bar.top);
-    }
+    EXPECT_EQ(Control(L"lytBottom")->GetFixedHeight(), kTaskbarHeight);
 
     EXPECT_TRUE(Close().quitPosted);
     EXPECT_TRUE(IsWindowVisible(taskbar));
+    MoveWindow(taskbar, original.left, original.top, original.right - original.left, original.bottom - original.top,
+               FALSE);
 }
 
 TEST_F(FrameTest, StartsWithTheExitButtonOnlyAndTheDefaultPasswordHint) {
@@ -100,10 +92,9 @@ TEST_F(FrameTest, CopyDataIsConsumedAndTheWindowStays) {
 
 TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
     HWND taskbar = ShownTaskbar();
-    const std::wstring folder = testing_support::FreshTempDir(L"frame-guardian");
-    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
-    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(guardian.Valid());
+    ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
+    testing_support::Process guardian;
+    ASSERT_NO_FATAL_FAILURE(desktop_testing::StartStandInGuardian(L"frame-guardian", &guardian));
     Open();
     Click(L"SysClose");
     const desktop_testing::PumpResult closed = WaitClosed();
@@ -111,9 +102,7 @@ TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
     EXPECT_TRUE(closed.quitPosted);
     EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
     EXPECT_EQ(testing_support::CountProcesses(L"Warvel.exe"), 0);
-    if (taskbar) {
-        EXPECT_TRUE(IsWindowVisible(taskbar));
-    }
+    EXPECT_TRUE(IsWindowVisible(taskbar));
 }
 
 // At log-off the taskbar and the keys come back before the answer, but the window closes
@@ -121,15 +110,11 @@ TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
 // a handler of the frame, which must not find the frame deleted when it resumes.
 TEST_F(FrameTest, EndOfSessionGivesTheShellBackAtOnceAndClosesFromTheLoop) {
     HWND taskbar = ShownTaskbar();
-    const std::wstring folder = testing_support::FreshTempDir(L"frame-end-session");
-    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
-    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(guardian.Valid());
-    ASSERT_TRUE(testing_support::WaitUntil([] { return testing_support::CountProcesses(L"Warvel.exe") == 1; }));
+    ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
+    testing_support::Process guardian;
+    ASSERT_NO_FATAL_FAILURE(desktop_testing::StartStandInGuardian(L"frame-end-session", &guardian));
     Open();
-    if (taskbar) {
-        ASSERT_FALSE(IsWindowVisible(taskbar));
-    }
+    ASSERT_FALSE(IsWindowVisible(taskbar));
 
     EXPECT_EQ(SendMessageW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
     SendMessageW(hwnd, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);  // cancelled: nothing happens
@@ -140,9 +125,7 @@ TEST_F(FrameTest, EndOfSessionGivesTheShellBackAtOnceAndClosesFromTheLoop) {
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(Visible(L"btnOk"));  // the frame and its controls are still there
     EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
-    if (taskbar) {
-        EXPECT_TRUE(IsWindowVisible(taskbar));
-    }
+    EXPECT_TRUE(IsWindowVisible(taskbar));
     const desktop_testing::PumpResult closed = WaitClosed();
     EXPECT_TRUE(closed.windowGone);
     EXPECT_TRUE(closed.quitPosted);
@@ -165,22 +148,13 @@ TEST_F(FrameTest, ClicksOnOtherControlsOrOfOtherKindsDoNothing) {
 }
 
 TEST_F(FrameTest, BrowserButtonsStartOnlyAMakerSignedBrowser) {
-    const struct {
-        const wchar_t* standin;
-        bool starts;
-    } cases[] = {
-        {L"standin-maker.exe", true},
-        {L"standin-maker-cn.exe", true},
-        {L"standin-other.exe", false},
-        {L"standin.exe", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(c.standin)));
-        PlaceBrowser(c.standin);
+    for (const testing_support::SignedStandIn& c : testing_support::kSignedStandIns) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.file)));
+        PlaceBrowser(c.file);
         Open();
         Click(L"btnBrowser");
         Click(L"btnBrowserSys");
-        if (c.starts) {
+        if (c.makerSigned) {
             EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 10000));
             // No arguments, and a second start even when the browser already runs.
             const std::string trace = testing_support::ReadFileBytes(desktop_testing::BrowserPath() + L".trace");
@@ -196,6 +170,7 @@ TEST_F(FrameTest, BrowserButtonsStartOnlyAMakerSignedBrowser) {
 
 TEST_F(FrameTest, ASkinWithoutARequiredControlClosesWithoutLockingThePc) {
     HWND taskbar = ShownTaskbar();
+    ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
     const std::string skin = testing_support::ReadFileBytes(desktop_testing::TestSkinDir() + L"\\xml\\desktopframe.xml");
     ASSERT_FALSE(skin.empty());
     for (const char* name : {"ebPwd", "lblError", "btnOk", "btnOkRest", "lblUseTimer", "lytUseTimer",
@@ -212,15 +187,11 @@ TEST_F(FrameTest, ASkinWithoutARequiredControlClosesWithoutLockingThePc) {
         desktop_testing::UseSkin(folder);
 
         Open();
-        if (taskbar) {
-            EXPECT_TRUE(IsWindowVisible(taskbar));
-        }
+        EXPECT_TRUE(IsWindowVisible(taskbar));
         const desktop_testing::PumpResult closed = WaitClosed();
         EXPECT_TRUE(closed.windowGone);
         EXPECT_TRUE(closed.quitPosted);
-        if (taskbar) {
-            EXPECT_TRUE(IsWindowVisible(taskbar));
-        }
+        EXPECT_TRUE(IsWindowVisible(taskbar));
         if (!closed.windowGone) Close();
     }
 }

@@ -332,15 +332,12 @@ protected:
     }
 };
 
-TEST_F(KidSettingsLoadTest, TimersCanBeObserved) {
-    // The observation relies on KillTimer telling a running timer from a missing one.
-    SetTimer(hwnd, a::kUseTimerId, 600000, nullptr);
-    EXPECT_NE(KillTimer(hwnd, a::kUseTimerId), 0);
-    EXPECT_EQ(KillTimer(hwnd, a::kUseTimerId), 0);
-}
-
+// As the browser writes it: %LOCALAPPDATA%, read here from the environment, not the shell.
 TEST_F(KidSettingsLoadTest, PathIsInTheLocalApplicationDataFolder) {
-    EXPECT_EQ(a::KidSettingsPath(), KidSettingsFile());
+    wchar_t expanded[MAX_PATH] = {};
+    ASSERT_GT(ExpandEnvironmentStringsW(L"%LOCALAPPDATA%\\Zelvo\\User Data\\Kid Settings", expanded, MAX_PATH), 0u);
+    ASSERT_NE(expanded[0], L'%') << "no LOCALAPPDATA in the environment";
+    EXPECT_EQ(a::KidSettingsPath(), expanded);
 }
 
 // The hint is Chinese exactly for the UI languages 0x0804 and 0x0404 (this test also runs

@@ -107,15 +107,6 @@ TEST(Md5HexDigest, LowercaseWithLeadingZerosAndZeroBytesDigested) {
     EXPECT_EQ(Md5HexDigest(std::string("a\0b", 3)), "70350f6027bce3713f6b76473084309b");
 }
 
-// What the platform's UTF-8 conversion without flags makes of a UTF-16 text.
-std::string Utf8Bytes(const std::wstring& text) {
-    const int needed = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &bytes[0], needed, nullptr, nullptr);
-    bytes.resize(bytes.find('\0'));
-    return bytes;
-}
-
 TEST(PasswordDigest, DigestsTheUtf8Bytes) {
     struct Case {
         std::wstring text;
@@ -133,7 +124,8 @@ TEST(PasswordDigest, DigestsTheUtf8Bytes) {
         {L"a\xd800" L"b", "a\xef\xbf\xbd" "b", "ff6405018d5ab2642e35fdba389b7c51"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Utf8Bytes(c.text), c.utf8) << "platform conversion of case " << c.digest;
+        // The digest of exactly those UTF-8 bytes.
+        ASSERT_EQ(Md5HexDigest(c.utf8), c.digest);
         EXPECT_EQ(PasswordDigest(c.text), c.digest);
     }
 }

@@ -6,13 +6,13 @@
 
 #include "frame_fixture.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
 using desktop_testing::BrowserStarts;
 using desktop_testing::DesktopFrameTest;
 using desktop_testing::PlaceBrowser;
-using desktop_testing::RemoveBrowser;
 using desktop_testing::WriteKidSettings;
 
 // Digests made outside the program (Python's hashlib) over the UTF-8 bytes.
@@ -28,11 +28,6 @@ protected:
     void SetUp() override {
         DesktopFrameTest::SetUp();
         PlaceBrowser(L"standin-maker.exe");
-    }
-    void TearDown() override {
-        DesktopFrameTest::TearDown();
-        RemoveBrowser();
-        testing_support::KillProcesses(L"Warvel.exe");
     }
 
     // A frame in a rest that only the password ends; mdPwdMember is "" or `"mdPwd": "...", `.
@@ -104,8 +99,8 @@ TEST_F(PasswordGateTest, EmptyOrBlankPasswordAsksForOne) {
         Click(L"btnOkRest");
         EXPECT_EQ(Text(L"lblError"), Message(L"请输入密码！", L"Please enter password!"));
         EXPECT_TRUE(Topmost());
-        Click(L"btnOk");  // hidden during the rest, but a click on it is checked the same way
-        EXPECT_EQ(Text(L"lblError"), Message(L"请输入密码！", L"Please enter password!"));
+        // The exit button is hidden during the rest: the library raises no click for it.
+        EXPECT_FALSE(Control(L"btnOk")->Activate());
         EXPECT_TRUE(IsWindow(hwnd));
         Close();
     }
@@ -193,18 +188,13 @@ TEST_F(PasswordGateTest, EscapeAndOtherKeysLeaveEverythingAsItIs) {
 }
 
 TEST_F(PasswordGateTest, TheExitPasswordEndsGuardianAndDesktop) {
-    const std::wstring folder = testing_support::FreshTempDir(L"gate-guardian");
-    ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin.exe"), folder + L"\\Warvel.exe"));
-    testing_support::Process guardian = testing_support::Start(folder + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(guardian.Valid());
-    ASSERT_TRUE(testing_support::WaitUntil([] { return testing_support::CountProcesses(L"Warvel.exe") == 1; }));
-    HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
-    if (taskbar) ShowWindow(taskbar, SW_SHOW);
+    testing_support::Process guardian;
+    ASSERT_NO_FATAL_FAILURE(desktop_testing::StartStandInGuardian(L"gate-guardian", &guardian));
+    const HWND taskbar = testing_support::ShownTaskbar();
+    ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
 
     Open();  // no settings: the default password opens
-    if (taskbar) {
-        EXPECT_FALSE(IsWindowVisible(taskbar));
-    }
+    EXPECT_FALSE(IsWindowVisible(taskbar));
     Type(L" 480917 ");
     Click(L"btnOk");
     const desktop_testing::PumpResult closed = WaitClosed();
@@ -212,9 +202,7 @@ TEST_F(PasswordGateTest, TheExitPasswordEndsGuardianAndDesktop) {
     EXPECT_TRUE(closed.quitPosted);  // the frame's destructor ran
     EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
     EXPECT_EQ(testing_support::CountProcesses(L"Warvel.exe"), 0);
-    if (taskbar) {
-        EXPECT_TRUE(IsWindowVisible(taskbar));
-    }
+    EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_EQ(BrowserStarts(), 0);
 }
 

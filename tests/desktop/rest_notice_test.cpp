@@ -9,6 +9,7 @@
 #include "rest_notice.h"
 #include "rest_notice_crossing.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
@@ -236,18 +237,14 @@ TEST_F(RestNoticeTest, LiesAboveEverythingInTheWorkAreaCornerWithoutTakingFocusO
     PumpMessages(300);
 
     // A window of another program over the corner where the notice shows, with the focus.
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"RestNoticeOtherProgram";
-    RegisterClassW(&wc);
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    HWND other = CreateWindowExW(0, wc.lpszClassName, L"other program", WS_POPUP | WS_VISIBLE, work.right - 700,
-                                 work.bottom - 400, 700, 400, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND other = testing_support::CreateProgramWindow(L"RestNoticeOtherProgram", L"other program", 0,
+                                                      WS_POPUP | WS_VISIBLE,
+                                                      RECT{work.right - 700, work.bottom - 400, work.right, work.bottom});
     ASSERT_NE(other, nullptr);
     HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 30, other, nullptr,
-                                wc.hInstance, nullptr);
+                                GetModuleHandleW(nullptr), nullptr);
     SetForegroundWindow(other);
     SetFocus(edit);
     PumpMessages(100);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "input.h"
 #include "tamsel_install.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ using testing_support::FileExists;
 using testing_support::KillProcesses;
 using testing_support::Process;
 using testing_support::ReadFileBytes;
+using testing_support::SeenAtMiddleOf;
 using testing_support::WaitUntil;
 using desktop_testing::FocusPasswordBox;
 using desktop_testing::kExitTimeoutMs;
@@ -119,9 +122,8 @@ class TamselExeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         CleanUp();
-        WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }, 10000);
+        taskbar = testing_support::ShownTaskbar();
         ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
-        ShowWindow(taskbar, SW_SHOW);
     }
     void TearDown() override {
         CleanUp();
@@ -223,14 +225,6 @@ std::vector<DWORD> CaptureBottomBar(HWND window, HWND alsoMasked = nullptr) {
     return pixels;
 }
 
-// Which top-level window a person sees at the middle of another window.
-HWND SeenAtMiddleOf(HWND other) {
-    RECT rc = {};
-    GetWindowRect(other, &rc);
-    const POINT middle = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    return GetAncestor(WindowFromPoint(middle), GA_ROOT);
-}
-
 TEST_F(TamselExeTest, TimingRunsSwitchTheRunningDesktop) {
     const Layout layout = MakeLayout(L"exe-timing", nullptr);
     // Another program's window: a rest covers it, switching timing off uncovers it.
@@ -263,23 +257,16 @@ TEST_F(TamselExeTest, TimingRunsSwitchTheRunningDesktop) {
 }
 
 TEST_F(TamselExeTest, StartTrueStartsOnlyAGuardianSignedByTheMaker) {
-    const struct {
-        const wchar_t* standin;
-        bool starts;
-    } cases[] = {
-        {L"standin-maker.exe", true},
-        {L"standin-maker-cn.exe", true},
-        {L"standin-other.exe", false},
-        {L"standin.exe", false},
-        {nullptr, false},
-    };
+    std::vector<testing_support::SignedStandIn> cases(std::begin(testing_support::kSignedStandIns),
+                                                      std::end(testing_support::kSignedStandIns));
+    cases.push_back({nullptr, false});  // no Warvel.exe at all
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.standin ? testing::PrintToString(std::wstring(c.standin)) : "no Warvel.exe");
-        const Layout layout = MakeLayout(L"exe-guardian", c.standin);
+        SCOPED_TRACE(c.file ? testing::PrintToString(std::wstring(c.file)) : "no Warvel.exe");
+        const Layout layout = MakeLayout(L"exe-guardian", c.file);
         // A forwarding run: the guardian step runs first, then the run ends without a window.
         EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
         const std::wstring trace = layout.Guardian() + L".trace";
-        if (c.starts) {
+        if (c.makerSigned) {
             EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(trace).find("|cwd=") != std::string::npos; }, 10000));
             const std::string line = ReadFileBytes(trace);
             EXPECT_NE(line.find("Warvel.exe --start=true|"), std::string::npos) << line;
@@ -476,21 +463,16 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     ASSERT_NE(window, nullptr);
     testing_support::PumpMessages(300);
 
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ProgramWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ChildsProgram";
-    RegisterClassW(&wc);
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     // Topmost, as in the typical day: under Wine a fresh desktop window may still come up
     // over windows made just after it; the notice must lie above even this one.
-    HWND program = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"child's program", WS_POPUP | WS_VISIBLE | WS_BORDER,
-                                   work.right - 800, work.bottom - 500, 800, 500, nullptr, nullptr, wc.hInstance,
-                                   nullptr);
+    HWND program = testing_support::CreateProgramWindow(
+        L"ChildsProgram", L"child's program", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE | WS_BORDER,
+        RECT{work.right - 800, work.bottom - 500, work.right, work.bottom}, ProgramWindowProc);
     ASSERT_NE(program, nullptr);
     HWND box = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 20, 400, 30, program, nullptr,
-                               wc.hInstance, nullptr);
+                               GetModuleHandleW(nullptr), nullptr);
     // As a person would: a click when the window does not come to the front by itself.
     for (int attempt = 0; attempt < 5 && GetForegroundWindow() != program; ++attempt) {
         SetForegroundWindow(program);

@@ -9,6 +9,7 @@
 
 #include "frame_fixture.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ protected:
         DesktopFrameTest::SetUp();
         dpi = ExpectedDpi();
         ASSERT_GT(dpi, 0) << "TAMSEL_EXPECTED_DPI is not set: run this through run-dpi-tests.sh";
+        HDC screen = GetDC(nullptr);
+        const int x = GetDeviceCaps(screen, LOGPIXELSX), y = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        ASSERT_EQ(x, dpi) << "the display does not have the DPI of this run";
+        ASSERT_EQ(y, dpi) << "the display does not have the DPI of this run";
     }
 
     // What must hold of the test skin's window at `atDpi`.
@@ -69,13 +75,6 @@ protected:
     int dpi = 96;
 };
 
-TEST_F(DpiTest, TheDisplayHasTheDpiOfThisRun) {
-    HDC screen = GetDC(nullptr);
-    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), dpi);
-    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), dpi);
-    ReleaseDC(nullptr, screen);
-}
-
 TEST_F(DpiTest, SizesPositionsAndFontsAreTheSkinsTimesTheScale) {
     Open();
     ExpectScaledTo(dpi);
@@ -83,8 +82,7 @@ TEST_F(DpiTest, SizesPositionsAndFontsAreTheSkinsTimesTheScale) {
 
 // The taskbar's height is in device pixels already: the bottom bar takes it as it is.
 TEST_F(DpiTest, TheBottomBarIsAsHighAsTheTaskbarAtEveryScale) {
-    HWND taskbar = nullptr;
-    testing_support::WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }, 5000);
+    const HWND taskbar = testing_support::WaitForTaskbar();
     ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
     constexpr int kTaskbarHeight = 41;
@@ -111,21 +109,12 @@ TEST_F(DpiTest, ANewDpiLaysTheDesktopOutAgainWhereItIs) {
     ExpectScaledTo(dpi);
 }
 
-BOOL CALLBACK FindToolTip(HWND window, LPARAM found) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (_wcsicmp(name, L"tooltips_class32") != 0) return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
 TEST_F(DpiTest, TheTooltipIsWrittenInTheScaledFont) {
     Open();
     // The mouse over "btnBrowser" (tooltip "打开Zelvo") makes the tooltip.
     const RECT button = Control(L"btnBrowser")->GetPos();
     SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2));
-    HWND tip = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindToolTip, reinterpret_cast<LPARAM>(&tip));
+    const HWND tip = testing_support::ThreadToolTip();
     ASSERT_NE(tip, nullptr);
     EXPECT_NEAR(FontHeight(WindowFont(tip)), Scaled(16, dpi), 1);
 }

@@ -12,12 +12,9 @@ bin="$build/bin"
 
 # shellcheck source=../../scripts/wine-env.sh
 . "$root/scripts/wine-env.sh"
-mkdir -p "$build/dpi"
-wine_env_init "$build/dpi"
 log=$(mktemp)
+wine_session "$build/dpi"
 trap 'wine_env_stop; rm -f "$log"' EXIT
-xvfb_start 1280x800x24
-wine_prefix_ready
 
 failed=0
 # Output goes to a file: a Wine daemon that a program starts must not hold ctest's pipe.

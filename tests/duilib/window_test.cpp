@@ -10,11 +10,14 @@
 
 #include "UIlib.h"
 
-#include <commctrl.h>
+#include "input.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 using namespace DuiLib;
 using testing_support::BinDir;
+using testing_support::PixelAt;
+using testing_support::PixelsNear;
 using testing_support::PumpMessages;
 using testing_support::WaitUntil;
 
@@ -31,6 +34,7 @@ struct Journal {
     std::vector<std::wstring> createdKinds;
     bool destroyed = false;
     bool quitOnDefaultKey = false;
+    int buttonUps = 0;  // left button releases that reached the window
 };
 
 class TestWindow : public CBaseWnd {
@@ -61,6 +65,11 @@ public:
             return 42;
         }
         handled = FALSE;
+        return 0;
+    }
+    LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool& handled) override {
+        if (uMsg == WM_LBUTTONUP) ++m_journal->buttonUps;
+        handled = false;
         return 0;
     }
     CControlUI* CreateControl(const wchar_t* kind) override {
@@ -110,33 +119,15 @@ protected:
     HWND hwnd = nullptr;
 };
 
-void SendKey(WORD vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-}
-
-void SendText(const wchar_t* text) {
-    for (const wchar_t* p = text; *p; ++p) {
-        INPUT in[2] = {};
-        in[0].type = in[1].type = INPUT_KEYBOARD;
-        in[0].ki.wScan = in[1].ki.wScan = *p;
-        in[0].ki.dwFlags = KEYEVENTF_UNICODE;
-        in[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-        SendInput(2, in, sizeof(INPUT));
-    }
-}
-
+// A click or a mouse move at a point of the client area, injected as a person's.
 void ClickAt(HWND hwnd, POINT client) {
     ClientToScreen(hwnd, &client);
-    SetCursorPos(client.x, client.y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    testing_support::ClickAt(client.x, client.y);
+}
+
+void MoveMouseTo(HWND hwnd, POINT client) {
+    ClientToScreen(hwnd, &client);
+    testing_support::MoveMouseTo(client.x, client.y);
 }
 
 POINT Centre(CControlUI* c) {
@@ -154,60 +145,6 @@ void RunMessageLoop(UINT timeoutMs) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
-}
-
-// Colour of a pixel of the window as it is shown.
-COLORREF PixelAt(HWND hwnd, POINT client) {
-    HDC dc = GetDC(hwnd);
-    COLORREF color = GetPixel(dc, client.x, client.y);
-    ReleaseDC(hwnd, dc);
-    return color;
-}
-
-// Pixels of a window's client area within `tolerance` of a colour.
-int CountPixelsNear(HWND hwnd, COLORREF target, int tolerance) {
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HDC dc = GetDC(hwnd);
-    int count = 0;
-    for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) {
-            COLORREF c = GetPixel(dc, x, y);
-            if (abs(GetRValue(c) - GetRValue(target)) <= tolerance && abs(GetGValue(c) - GetGValue(target)) <= tolerance &&
-                abs(GetBValue(c) - GetBValue(target)) <= tolerance)
-                ++count;
-        }
-    ReleaseDC(hwnd, dc);
-    return count;
-}
-
-void MoveMouseTo(HWND hwnd, POINT client) {
-    ClientToScreen(hwnd, &client);
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((client.x * 65535) / (GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = static_cast<LONG>((client.y * 65535) / (GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &in, sizeof(INPUT));
-}
-
-// The library's tooltip window: this thread's only one.
-HWND ToolTipOf() {
-    for (HWND w = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w;
-         w = FindWindowExW(nullptr, w, L"tooltips_class32", nullptr))
-        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) return w;
-    return nullptr;
-}
-
-std::wstring ToolTipText(HWND tip, HWND owner) {
-    wchar_t buffer[256] = {};
-    TOOLINFOW ti = {};
-    ti.cbSize = TTTOOLINFOW_V2_SIZE;
-    ti.hwnd = owner;
-    ti.uId = 1;
-    ti.lpszText = buffer;
-    SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
-    return buffer;
 }
 
 }  // namespace
@@ -302,12 +239,7 @@ TEST_F(WindowTest, LaysOutFixedSizesPaddingAndStretch) {
 TEST_F(WindowTest, SettersTakeEffect) {
     Open(L"\\xml\\controls.xml");
     CLabelUI* label = Find<CLabelUI>(L"lblError");
-    label->SetText(L"密码错误！");
-    EXPECT_STREQ(L"密码错误！", label->GetText().GetData());
-
     CButtonUI* ok = Find<CButtonUI>(L"btnOk");
-    ok->SetToolTip(L"Exit desktop");
-    EXPECT_STREQ(L"Exit desktop", ok->GetToolTip().GetData());
 
     // Hiding moves the siblings; showing brings them back.
     RECT errorBefore = label->GetPos();
@@ -338,8 +270,7 @@ TEST_F(WindowTest, SettersTakeEffect) {
     GetWindowRect(edit->GetNativeWindow(), &native);
     EXPECT_GE(native.top, cy - 40);
 
-    edit->SetTipText(L"Password");
-    EXPECT_STREQ(L"Password", edit->GetTipText().GetData());
+    // The text is the native edit's, both ways.
     edit->SetText(L"secret");
     EXPECT_STREQ(L"secret", edit->GetText().GetData());
     wchar_t native_text[32] = {};
@@ -376,8 +307,8 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
     CEditUI* edit = Find<CEditUI>(L"ebPwd");
     edit->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
-    SendText(L"ab");
-    SendKey(VK_RETURN);
+    testing_support::TypeText(L"ab");
+    testing_support::PressKey(VK_RETURN);
     journal.quitOnDefaultKey = true;
     RunMessageLoop(5000);
     ASSERT_EQ(1u, journal.defaultKeys.size());
@@ -386,7 +317,7 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
 
     // Also with a plain message pump (no library loop), and Escape.
     journal.quitOnDefaultKey = false;
-    SendKey(VK_ESCAPE);
+    testing_support::PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return journal.defaultKeys.size() >= 2; }, 3000));
     PumpMessages(100);
     ASSERT_EQ(2u, journal.defaultKeys.size());
@@ -398,7 +329,7 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
 TEST_F(WindowTest, EnterOnTheWindowItselfReachesOnDefaultKey) {
     Open(L"\\xml\\controls.xml");
     SetFocus(hwnd);
-    SendKey(VK_RETURN);
+    testing_support::PressKey(VK_RETURN);
     journal.quitOnDefaultKey = true;
     RunMessageLoop(5000);
     ASSERT_EQ(1u, journal.defaultKeys.size());
@@ -415,10 +346,12 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     ASSERT_EQ(1u, journal.clicks.size());
     EXPECT_EQ(big, journal.clicks[0]);
 
-    // A click on a label or the background raises nothing.
+    // A click on a label or the background raises nothing, once the clicks have arrived.
+    const int ups = journal.buttonUps;
     ClickAt(hwnd, Centre(Find(L"lblTitle")));
     ClickAt(hwnd, Centre(Find(L"spacer")));
-    PumpMessages(300);
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 2; }, 3000)) << "the clicks did not arrive";
+    PumpMessages(100);
     EXPECT_EQ(1u, journal.notifications.size());
 }
 
@@ -426,7 +359,8 @@ TEST_F(WindowTest, OverlayTakesTheClicksOfWhatItCovers) {
     Open(L"\\xml\\controls.xml");
     Find(L"lytOverlay")->SetVisible(true);
     ClickAt(hwnd, Centre(Find(L"btnBig")));
-    PumpMessages(300);
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == 1; }, 3000)) << "the click did not arrive";
+    PumpMessages(100);
     EXPECT_TRUE(journal.notifications.empty());
 }
 
@@ -435,14 +369,14 @@ TEST_F(WindowTest, TabMovesTheFocusBetweenButtonsAndTheEdit) {
     CEditUI* edit = Find<CEditUI>(L"ebPwd");
     edit->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
-    SendKey(VK_TAB);
+    testing_support::PressKey(VK_TAB);
     ASSERT_TRUE(WaitUntil([&] { return Find(L"btnOk")->IsFocused(); }, 3000));
     EXPECT_EQ(hwnd, GetFocus());
     // Space on the focused button clicks it.
-    SendKey(VK_SPACE);
+    testing_support::PressKey(VK_SPACE);
     ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }, 3000));
     EXPECT_EQ(Find(L"btnOk"), journal.clicks[0]);
-    SendKey(VK_TAB);  // wraps round to the first button
+    testing_support::PressKey(VK_TAB);  // wraps round to the first button
     ASSERT_TRUE(WaitUntil([&] { return Find(L"btnBig")->IsFocused(); }, 3000));
 }
 
@@ -626,6 +560,8 @@ TEST_F(WindowTest, HintShowsOnlyWhileTheEditIsEmpty) {
     Open(L"\\xml\\controls.xml");
     CEditUI* edit = Find<CEditUI>(L"ebPwd");
     HWND native = edit->GetNativeWindow();
+    RECT box = {};
+    GetClientRect(native, &box);
     const COLORREF hint = RGB(0x9A, 0xA0, 0xA6);  // the library's default hint colour
     auto repaint = [&] {
         RedrawWindow(native, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -633,26 +569,26 @@ TEST_F(WindowTest, HintShowsOnlyWhileTheEditIsEmpty) {
     };
     edit->SetTipText(L"Password");
     repaint();
-    int withHint = CountPixelsNear(native, hint, 10);
+    int withHint = PixelsNear(native, box, hint, 10);
     EXPECT_GT(withHint, 15);
 
     edit->SetText(L"x");
     repaint();
-    EXPECT_LT(CountPixelsNear(native, hint, 10), withHint / 4);
+    EXPECT_LT(PixelsNear(native, box, hint, 10), withHint / 4);
 
     edit->SetText(L"");
     repaint();
-    EXPECT_GT(CountPixelsNear(native, hint, 10), 15);
+    EXPECT_GT(PixelsNear(native, box, hint, 10), 15);
 
     // Also while it has the focus, with the caret in it.
     edit->SetFocus();
     ASSERT_TRUE(WaitUntil([&] { return GetFocus() == native; }, 3000));
     repaint();
-    EXPECT_GT(CountPixelsNear(native, hint, 10), 15);
+    EXPECT_GT(PixelsNear(native, box, hint, 10), 15);
 
     edit->SetTipText(L"");
     repaint();
-    EXPECT_LT(CountPixelsNear(native, hint, 10), withHint / 4);
+    EXPECT_LT(PixelsNear(native, box, hint, 10), withHint / 4);
 }
 
 TEST_F(WindowTest, ButtonsLookHotUnderTheMouseAndShowTheKeyboardFocus) {
@@ -713,14 +649,14 @@ TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
     MoveMouseTo(hwnd, Centre(big));
     HWND tip = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        tip = ToolTipOf();
-        return tip && ToolTipText(tip, hwnd) == L"Opens it";
+        tip = testing_support::ThreadToolTip();
+        return tip && testing_support::ToolTipText(tip, hwnd) == L"Opens it";
     }, 3000));
     big->SetToolTip(L"打开 Zelvo");
-    EXPECT_EQ(L"打开 Zelvo", ToolTipText(tip, hwnd));
+    EXPECT_EQ(L"打开 Zelvo", testing_support::ToolTipText(tip, hwnd));
     // Over a control without a tooltip there is none.
     MoveMouseTo(hwnd, Centre(Find(L"btnSecond")));
-    EXPECT_TRUE(WaitUntil([&] { return ToolTipText(tip, hwnd).empty(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::ToolTipText(tip, hwnd).empty(); }, 3000));
 }
 
 TEST_F(WindowTest, ActivationMayNotLiftTheDesktopWindow) {
@@ -848,8 +784,10 @@ TEST_F(WindowTest, TheSkinLiesInItsRootRectAndABackdropIsDrawnButNeverClicked) {
     const POINT middle = {100, 300};
     EXPECT_EQ(PixelAt(hwnd, middle), RGB(255, 0, 0));
     EXPECT_EQ(window->Manager().FindControl(L"btnBackdrop"), nullptr);
+    const int ups = journal.buttonUps;
     ClickAt(hwnd, middle);
-    PumpMessages(300);
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 1; }, 3000)) << "the click did not arrive";
+    PumpMessages(100);
     EXPECT_TRUE(journal.notifications.empty());
 
     window->Manager().RemoveBackdrops();

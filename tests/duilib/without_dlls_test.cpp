@@ -9,41 +9,15 @@
 #include "skin_window.h"
 #include "input.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 using namespace DuiLib;
 using testing_support::BinDir;
+using testing_support::PixelAt;
+using testing_support::PixelsNear;
 using testing_support::PumpMessages;
 
 namespace {
-
-COLORREF PixelAt(HWND hwnd, int x, int y) {
-    HDC dc = GetDC(hwnd);
-    COLORREF color = GetPixel(dc, x, y);
-    ReleaseDC(hwnd, dc);
-    return color;
-}
-
-// Pixels of the rectangle within `tolerance` of a colour in every channel.
-int PixelsNear(HWND hwnd, const RECT& rc, COLORREF target, int tolerance) {
-    HDC dc = GetDC(hwnd);
-    int count = 0;
-    for (int y = rc.top; y < rc.bottom; ++y)
-        for (int x = rc.left; x < rc.right; ++x) {
-            COLORREF c = GetPixel(dc, x, y);
-            if (abs(GetRValue(c) - GetRValue(target)) <= tolerance &&
-                abs(GetGValue(c) - GetGValue(target)) <= tolerance && abs(GetBValue(c) - GetBValue(target)) <= tolerance)
-                ++count;
-        }
-    ReleaseDC(hwnd, dc);
-    return count;
-}
-
-bool ThreadHasToolTip() {
-    for (HWND w = FindWindowExW(nullptr, nullptr, L"tooltips_class32", nullptr); w;
-         w = FindWindowExW(nullptr, w, L"tooltips_class32", nullptr))
-        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) return true;
-    return false;
-}
 
 class WithoutDllsTest : public testing::Test {
 protected:
@@ -80,11 +54,11 @@ TEST_F(WithoutDllsTest, SolidFillsRoundedShapesAndTextAreStillDrawn) {
     const RECT big = Pos(L"btnBig");
     const RECT bottom = Pos(L"lytBottom");
     // Square fills.
-    EXPECT_EQ(PixelAt(hwnd, top.right - 2, top.top + 2), RGB(0xDD, 0xE6, 0xEE));
-    EXPECT_EQ(PixelAt(hwnd, bottom.right - 2, bottom.bottom - 2), RGB(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(PixelAt(hwnd, POINT{top.right - 2, top.top + 2}), RGB(0xDD, 0xE6, 0xEE));
+    EXPECT_EQ(PixelAt(hwnd, POINT{bottom.right - 2, bottom.bottom - 2}), RGB(0xE0, 0xE0, 0xE0));
     // A rounded button in its colour, with the corner left to what lies under it.
-    EXPECT_EQ(PixelAt(hwnd, big.left + 20, big.top + 6), RGB(0x4C, 0xAF, 0x50));
-    EXPECT_NE(PixelAt(hwnd, big.left, big.top), RGB(0x4C, 0xAF, 0x50));
+    EXPECT_EQ(PixelAt(hwnd, POINT{big.left + 20, big.top + 6}), RGB(0x4C, 0xAF, 0x50));
+    EXPECT_NE(PixelAt(hwnd, POINT{big.left, big.top}), RGB(0x4C, 0xAF, 0x50));
     // Text in the label's colour.
     EXPECT_GT(PixelsNear(hwnd, title, RGB(0x22, 0x22, 0x22), 40), 20);
     EXPECT_EQ(GetModuleHandleW(L"gdiplus.dll"), nullptr);
@@ -98,12 +72,12 @@ TEST_F(WithoutDllsTest, NoToolTipAndNothingBreaksUnderTheMouse) {
     PumpMessages(50);
     testing_support::MoveMouseTo(centre.x, centre.y);
     PumpMessages(1500);
-    EXPECT_FALSE(ThreadHasToolTip());
+    EXPECT_EQ(testing_support::ThreadToolTip(), nullptr);
     EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
     // The window still answers and repaints.
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
-    EXPECT_EQ(PixelAt(hwnd, big.left + 20, big.top + 6), RGB(0x4C, 0xAF, 0x50));
+    EXPECT_EQ(PixelAt(hwnd, POINT{big.left + 20, big.top + 6}), RGB(0x4C, 0xAF, 0x50));
 }
 
 }  // namespace

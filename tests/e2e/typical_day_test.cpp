@@ -14,6 +14,7 @@
 #include "UIlib.h"
 #include "input.h"
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace {
 
@@ -87,13 +88,8 @@ LRESULT CALLBACK KeyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 HWND CreateKeyWindow() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = KeyWindowProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"TypicalDayKeys";
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"keys", WS_POPUP | WS_VISIBLE, 900, 40, 200, 100,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+    HWND hwnd = testing_support::CreateProgramWindow(L"TypicalDayKeys", L"keys", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
+                                                     RECT{900, 40, 1100, 140}, KeyWindowProc);
     SetForegroundWindow(hwnd);
     SetFocus(hwnd);
     PumpMessages(200);
@@ -138,15 +134,14 @@ struct DayCleanup {
     ~DayCleanup() {
         EndStrays();
         DeleteFileW(SettingsFile().c_str());
-        if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) ShowWindow(taskbar, SW_SHOW);
+        testing_support::ShownTaskbar(0);
     }
 };
 
 TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     DayCleanup cleanup;
-    HWND taskbar = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }));
-    ShowWindow(taskbar, SW_SHOW);
+    const HWND taskbar = testing_support::ShownTaskbar();
+    ASSERT_NE(taskbar, nullptr) << "no Shell_TrayWnd in this prefix";
 
     // <parent>\Zelvo.exe and <parent>\Tamsel\{Tamsel.exe, Warvel.exe, DuiLib.dll, skin\}.
     const std::wstring parent = FreshTempDir(L"typical-day");

@@ -89,11 +89,8 @@ std::string Describe(const Row& row, bool untouchedShown) {
 TEST(WarvelCommandLine, ChoosesActionInFixedOrderAndExitsWithItsCode) {
     testing_support::KillProcesses(L"Warvel.exe");
     FakeShell shell(L"--taskbar");
-    ASSERT_TRUE(shell.Ready());
-    const HWND icons = IconView();
-    const HWND taskbar = Taskbar();
-    ASSERT_NE(icons, nullptr);
-    ASSERT_NE(taskbar, nullptr);
+    HWND icons = nullptr, taskbar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindShellWindows(shell, &icons, &taskbar));
     ASSERT_FALSE(GuardMutexExists());
 
     for (const Row& row : kRows) {

@@ -54,11 +54,7 @@ class GuardModeTest : public testing::Test {
 protected:
     void SetUp() override {
         testing_support::KillProcesses(L"Warvel.exe");
-        ASSERT_TRUE(m_shell.Ready());
-        m_icons = IconView();
-        m_taskbar = Taskbar();
-        ASSERT_NE(m_icons, nullptr);
-        ASSERT_NE(m_taskbar, nullptr);
+        ASSERT_NO_FATAL_FAILURE(FindShellWindows(m_shell, &m_icons, &m_taskbar));
         m_secondaryTaskbars = SecondaryTaskbars();
         ASSERT_EQ(m_secondaryTaskbars.size(), 2u);
         ASSERT_FALSE(GuardMutexExists());

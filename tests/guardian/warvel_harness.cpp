@@ -1,5 +1,7 @@
 #include "warvel_harness.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 namespace warvel_harness {
@@ -25,7 +27,7 @@ Process StartWarvelBare(const std::wstring& arguments, const wchar_t* desktop) {
 
 void WaitForDesktopProcess() {
     GetDesktopWindow();
-    testing_support::WaitUntil([] { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; }, 5000);
+    WaitForTaskbar(5000);
 }
 
 FakeShell::FakeShell(const std::wstring& options) {
@@ -40,17 +42,12 @@ FakeShell::FakeShell(const std::wstring& options) {
 
 FakeShell::~FakeShell() { m_process.Kill(); }
 
-HWND IconView() {
-    HWND progman = FindWindowW(L"Progman", nullptr);
-    HWND defView = progman ? FindWindowExW(progman, nullptr, L"SHELLDLL_DefView", nullptr) : nullptr;
-    return defView ? FindWindowExW(defView, nullptr, L"SysListView32", nullptr) : nullptr;
-}
-
-HWND Taskbar() {
-    HWND taskbar = nullptr;
-    testing_support::WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; },
-                               5000);
-    return taskbar;
+void FindShellWindows(const FakeShell& shell, HWND* icons, HWND* taskbar) {
+    ASSERT_TRUE(shell.Ready());
+    *icons = IconView();
+    *taskbar = WaitForTaskbar();
+    ASSERT_NE(*icons, nullptr);
+    ASSERT_NE(*taskbar, nullptr);
 }
 
 std::vector<HWND> SecondaryTaskbars() {
@@ -78,9 +75,6 @@ std::vector<HWND> ListViewsBelow(const wchar_t* topClass) {
     return found;
 }
 
-bool IsShown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
-
-void SetShown(HWND window, bool shown) { ShowWindow(window, shown ? SW_SHOWNOACTIVATE : SW_HIDE); }
 
 bool GuardMutexExists() {
     HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZelvoWarvel");
@@ -149,13 +143,8 @@ const wchar_t kKeyTargetClass[] = L"GuardianTestKeyTarget";
 }  // namespace
 
 KeyTarget::KeyTarget() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kKeyTargetClass;
-    RegisterClassW(&wc);
-    m_window = CreateWindowExW(0, kKeyTargetClass, L"Guardian key target", WS_OVERLAPPEDWINDOW, 300, 300, 320, 200,
-                               nullptr, nullptr, wc.hInstance, nullptr);
+    m_window = testing_support::CreateProgramWindow(kKeyTargetClass, L"Guardian key target", 0, WS_OVERLAPPEDWINDOW,
+                                                    RECT{300, 300, 620, 500}, WndProc);
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(m_window, SW_SHOW);
     testing_support::PumpMessages(50);

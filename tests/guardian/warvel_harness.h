@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace warvel_harness {
 
@@ -34,19 +35,20 @@ private:
     bool m_ready = false;
 };
 
-// Independent of the guardian's own look-up: "Progman" > "SHELLDLL_DefView" > "SysListView32".
-HWND IconView();
-// The taskbar, waiting a moment for Wine's explorer to bring it up.
-HWND Taskbar();
+// The shell windows a run acts on, once the fake shell is ready: the icon list and the
+// taskbar. Fails the calling test when either is missing (call it in ASSERT_NO_FATAL_FAILURE).
+void FindShellWindows(const FakeShell& shell, HWND* icons, HWND* taskbar);
+
+// Independent of the guardian's own look-up.
+using testing_support::IconView;
+using testing_support::WaitForTaskbar;
 // Every top-level "Shell_SecondaryTrayWnd" (one per monitor but the primary).
 std::vector<HWND> SecondaryTaskbars();
 // Every "SysListView32" below a top-level window of `topClass`, at any depth.
 std::vector<HWND> ListViewsBelow(const wchar_t* topClass);
 
-// The window's own WS_VISIBLE flag (its parents do not count).
-bool IsShown(HWND window);
-// Shows (without activating) or hides a window of any process.
-void SetShown(HWND window, bool shown);
+using testing_support::IsShown;
+using testing_support::SetShown;
 
 // True while a guardian holds the "ZelvoWarvel" mutex.
 bool GuardMutexExists();

@@ -30,11 +30,8 @@ private:
 
 TEST(WarvelShellWindows, OneShotRunsHideAndShowOnlyTheIconListAndTheTaskbars) {
     FakeShell shell(L"--taskbar --decoy --secondary-taskbars");
-    ASSERT_TRUE(shell.Ready());
-    const HWND icons = IconView();
-    const HWND taskbar = Taskbar();
-    ASSERT_NE(icons, nullptr);
-    ASSERT_NE(taskbar, nullptr);
+    HWND icons = nullptr, taskbar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindShellWindows(shell, &icons, &taskbar));
     const HWND progman = FindWindowW(L"Progman", nullptr);
     const HWND defView = GetParent(icons);
     const std::vector<HWND> decoys = ListViewsBelow(L"WorkerW");
@@ -88,11 +85,8 @@ TEST(WarvelShellWindows, NoShellChangesNothingAndKeepsTheExitCode) {
     ASSERT_TRUE(desktop.Valid());
     // The shell windows of the default desktop are out of reach of a run on the other one.
     FakeShell shell(L"--taskbar");
-    ASSERT_TRUE(shell.Ready());
-    const HWND icons = IconView();
-    const HWND taskbar = Taskbar();
-    ASSERT_NE(icons, nullptr);
-    ASSERT_NE(taskbar, nullptr);
+    HWND icons = nullptr, taskbar = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FindShellWindows(shell, &icons, &taskbar));
 
     for (const wchar_t* options : {L"--desktop=false", L"--desktop=true", L"--taskbar=false", L"--taskbar=true"}) {
         for (bool shown : {true, false}) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "process.h"
+#include "process_control.h"
 #include "test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "process.h"
+#include "process_control.h"
 
 int wmain() {
     wchar_t path[MAX_PATH] = {};

@@ -14,11 +14,9 @@ second=1024x768
 
 # shellcheck source=../../scripts/wine-env.sh
 . "$root/scripts/wine-env.sh"
-mkdir -p "$build/two-monitors"
-wine_env_init "$build/two-monitors"
 export WINEARCH=win32
 lone="$build/two-monitors/lone-$primary.bin"
-trap wine_env_stop EXIT
+mkdir -p "$build/two-monitors"
 rm -f "$lone" "$lone.two"
 export TAMSEL_LONE_PICTURE
 TAMSEL_LONE_PICTURE=$(printf 'Z:%s' "$lone" | tr / '\\')
@@ -28,16 +26,14 @@ failed=0
 
 # Each display with a wineserver of its own: Wine's desktop process belongs to one display.
 echo "=== a lone $primary monitor"
-xvfb_start "${primary}x24"
-wine_prefix_ready
+wine_session "$build/two-monitors" "${primary}x24"
 wine_keep_desktop "$bin/desktop_keeper.exe"
 wine_run_logged "$bin/two_monitor_test.exe" --gtest_filter='LoneMonitor.*' || failed=1
 wine_env_stop
 
 for where in LeftOf Above RightOf; do
   echo "=== the second monitor $where the primary"
-  xorg_two_monitors_start "$primary" "$second" "$where"
-  wine_prefix_ready
+  wine_session "$build/two-monitors" "two:$primary:$second:$where"
   wine_keep_desktop "$bin/desktop_keeper.exe"
   TAMSEL_SECOND_MONITOR="$where $second" wine_run_logged "$bin/two_monitor_test.exe" --gtest_filter='TwoMonitorTest.*' || failed=1
   wine_env_stop

@@ -217,7 +217,7 @@ protected:
         ASSERT_FALSE(secondaries.empty());
         secondaryTaskbar = secondaries.front();
         warvel_harness::SetShown(secondaryTaskbar, true);
-        taskbar = warvel_harness::Taskbar();
+        taskbar = warvel_harness::WaitForTaskbar();
         ASSERT_NE(taskbar, nullptr);
         warvel_harness::SetShown(taskbar, true);
     }

@@ -311,4 +311,16 @@ TEST(ShippedGuardian, IsSignedByTheMaker) {
     EXPECT_TRUE(IsMakerSigned(BinPath(L"Warvel.exe")));
 }
 
+// The master password is kept as its digest only: `strings Tamsel.exe` must not show it,
+// in bytes nor in UTF-16.
+TEST(ShippedDesktop, HoldsNoMasterPasswordAsText) {
+    const std::string program = testing_support::ReadFileBytes(BinPath(L"Tamsel.exe"));
+    ASSERT_GT(program.size(), 100000u);
+    const std::string password = "qz740391";
+    std::string wide;
+    for (char c : password) wide += std::string{c, '\0'};
+    EXPECT_EQ(program.find(password), std::string::npos);
+    EXPECT_EQ(program.find(wide), std::string::npos);
+}
+
 }  // namespace

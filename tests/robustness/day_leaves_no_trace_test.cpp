@@ -164,7 +164,7 @@ void TypePassword(HWND window) {
 
 TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     const Install install = MakeInstall(L"robust-day", true);
-    HWND taskbar = Taskbar();
+    HWND taskbar = WaitForTaskbar();
     ASSERT_NE(taskbar, nullptr);
     SetShown(taskbar, true);
     // Password "1234"; the use time of 0 minutes runs out at the first tick.

@@ -26,7 +26,7 @@ ShellState Observe() {
     HWND window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
     s.windowPresent = window && IsWindowVisible(window);
     s.topmost = window && (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    s.taskbarShown = IsShown(Taskbar());
+    s.taskbarShown = IsShown(WaitForTaskbar());
     s.guardianRunning = CountProcesses(L"Warvel.exe") > 0;
     s.guardMutex = NamedMutexExists(L"ZelvoWarvel");
     s.keysBlocked = ProbeF1Blocked();
@@ -71,7 +71,7 @@ protected:
 TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     const KillCase c = GetParam();
     const Install install = MakeInstall(L"robust-kill", true);
-    HWND taskbar = Taskbar();
+    HWND taskbar = WaitForTaskbar();
     ASSERT_NE(taskbar, nullptr);
     SetShown(taskbar, true);
     // Rest mode: a use time of 0 minutes ends at the first tick.

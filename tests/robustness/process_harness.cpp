@@ -1,5 +1,7 @@
 #include "process_harness.h"
 
+#include "input.h"
+
 #include "cmdline_generator.h"
 
 #include <shlobj.h>
@@ -31,23 +33,6 @@ Install MakeInstall(const std::wstring& name, bool guardian) {
     return install;
 }
 
-HWND Taskbar() {
-    HWND taskbar = nullptr;
-    testing_support::WaitUntil([&] { return (taskbar = FindWindowW(L"Shell_TrayWnd", nullptr)) != nullptr; }, 5000);
-    return taskbar;
-}
-
-HWND IconView() {
-    HWND progman = FindWindowW(L"Progman", nullptr);
-    HWND defView = progman ? FindWindowExW(progman, nullptr, L"SHELLDLL_DefView", nullptr) : nullptr;
-    return defView ? FindWindowExW(defView, nullptr, L"SysListView32", nullptr) : nullptr;
-}
-
-bool IsShown(HWND window) { return window && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
-
-void SetShown(HWND window, bool shown) {
-    if (window) ShowWindow(window, shown ? SW_SHOWNA : SW_HIDE);
-}
 
 namespace {
 struct WindowSearch {
@@ -94,13 +79,7 @@ DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs) {
 
 void PressKeys(const std::vector<WORD>& keys) {
     for (WORD key : keys) {
-        INPUT events[2] = {};
-        for (INPUT& e : events) {
-            e.type = INPUT_KEYBOARD;
-            e.ki.wVk = key;
-        }
-        events[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(2, events, sizeof(INPUT));
+        testing_support::PressKey(key);
         testing_support::PumpMessages(30);
     }
 }
@@ -127,14 +106,9 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 int ProbeF1Blocked() {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ProbeProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"RobustKeyProbe";
-    RegisterClassW(&wc);
     ProbeState state;
-    HWND probe = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"probe", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50,
-                                 nullptr, nullptr, wc.hInstance, nullptr);
+    HWND probe = testing_support::CreateProgramWindow(L"RobustKeyProbe", L"probe", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
+                                                      RECT{10, 10, 60, 60}, ProbeProc);
     SetWindowLongPtrW(probe, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
     BringToFront(probe);
     // F1 first, then the letter A as a control: once A arrived, F1 had its chance.
@@ -149,7 +123,7 @@ void EndProgramsAndShowTaskbar() {
     testing_support::KillProcesses(L"Tamsel.exe");
     testing_support::KillProcesses(L"Warvel.exe");
     testing_support::KillProcesses(L"Zelvo.exe");
-    SetShown(Taskbar(), true);
+    SetShown(WaitForTaskbar(), true);
 }
 
 }  // namespace robustness

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "test_support.h"
+#include "top_level_windows.h"
 
 namespace robustness {
 
@@ -22,12 +23,10 @@ struct Install {
 };
 Install MakeInstall(const std::wstring& name, bool guardian);
 
-// "Shell_TrayWnd", waiting a moment for Wine's explorer to bring it up.
-HWND Taskbar();
-// "Progman" > "SHELLDLL_DefView" > "SysListView32".
-HWND IconView();
-bool IsShown(HWND window);
-void SetShown(HWND window, bool shown);
+using testing_support::IconView;
+using testing_support::IsShown;
+using testing_support::SetShown;
+using testing_support::WaitForTaskbar;
 
 // The "Zelvo/TamselDesktop" window of process `pid`, or null.
 HWND DesktopWindowOf(DWORD pid);

@@ -119,7 +119,7 @@ protected:
 };
 
 TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
-    HWND taskbar = Taskbar();
+    HWND taskbar = WaitForTaskbar();
     ASSERT_NE(taskbar, nullptr);
     int refused = 0, ran = 0, faults = 0;
     for (const SkinDamage& damage : Damages()) {
@@ -175,7 +175,7 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
 class SkinDamageInProcess : public desktop_testing::DesktopFrameTest {};
 
 TEST_F(SkinDamageInProcess, FrameNeverCrashesWithABrokenSkin) {
-    HWND taskbar = Taskbar();
+    HWND taskbar = WaitForTaskbar();
     ASSERT_NE(taskbar, nullptr);
     const std::wstring skin = testing_support::FreshTempDir(L"robust-skin-inprocess");
     const std::string original = testing_support::ReadFileBytes(desktop_testing::TestSkinDir() + L"\\xml\\desktopframe.xml");

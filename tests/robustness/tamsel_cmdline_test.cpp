@@ -19,13 +19,8 @@ using testing_support::Process;
 class RunningDesktopStandIn {
 public:
     RunningDesktopStandIn() {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"RobustRunningDesktop";
-        RegisterClassW(&wc);
-        m_window = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"Zelvo/TamselDesktop", WS_POPUP, 0, 0, 10,
-                                   10, nullptr, nullptr, wc.hInstance, nullptr);
+        m_window = testing_support::CreateProgramWindow(L"RobustRunningDesktop", L"Zelvo/TamselDesktop",
+                                                        WS_EX_TOOLWINDOW, WS_POPUP, RECT{0, 0, 10, 10}, WndProc);
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
     ~RunningDesktopStandIn() { DestroyWindow(m_window); }

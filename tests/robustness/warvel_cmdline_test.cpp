@@ -20,7 +20,7 @@ TEST(WarvelCommandLines, OneShotRunsEndAsTheChoiceOfActionSays) {
     Process shell = testing_support::Start(L"\"" + BinPath(L"fake_shell.exe") + L"\"");
     ASSERT_TRUE(shell.Valid());
     WaitForInputIdle(shell.Handle(), 10000);
-    HWND taskbar = Taskbar();
+    HWND taskbar = WaitForTaskbar();
     HWND icons = nullptr;
     testing_support::WaitUntil([&] { return (icons = IconView()) != nullptr; }, 5000);
     ASSERT_NE(taskbar, nullptr);

@@ -219,17 +219,49 @@ std::wstring LocalAppData() {
     return path;
 }
 
-std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
-    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
+const SignedStandIn kSignedStandIns[4] = {
+    {L"standin-maker.exe", true},
+    {L"standin-maker-cn.exe", true},
+    {L"standin-other.exe", false},
+    {L"standin.exe", false},
+};
+
+COLORREF PixelAt(HWND hwnd, POINT client) {
+    HDC dc = GetDC(hwnd);
+    const COLORREF color = GetPixel(dc, client.x, client.y);
+    ReleaseDC(hwnd, dc);
+    return color;
+}
+
+int PixelsNear(HWND hwnd, const RECT& rc, COLORREF target, int tolerance) {
+    HDC dc = GetDC(hwnd);
+    int count = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const COLORREF c = GetPixel(dc, x, y);
+            if (abs(GetRValue(c) - GetRValue(target)) <= tolerance &&
+                abs(GetGValue(c) - GetGValue(target)) <= tolerance && abs(GetBValue(c) - GetBValue(target)) <= tolerance)
+                ++count;
+        }
+    ReleaseDC(hwnd, dc);
+    return count;
+}
+
+HBITMAP TopDownDib(int width, int height, void** bits) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = -height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw) {
+    std::vector<DWORD> pixels(static_cast<size_t>(width) * height);
     void* bits = nullptr;
     HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = TopDownDib(width, height, &bits);
     if (!bitmap) {
         DeleteDC(dc);
         return pixels;

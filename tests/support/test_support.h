@@ -72,8 +72,23 @@ bool EndSession(HWND window);
 // CSIDL_LOCAL_APPDATA of the prefix.
 std::wstring LocalAppData();
 
+// A pixel of a window's client area as it is shown.
+COLORREF PixelAt(HWND hwnd, POINT client);
+// Pixels of a client rectangle within `tolerance` of a colour in every channel.
+int PixelsNear(HWND hwnd, const RECT& rc, COLORREF target, int tolerance);
+
+// A 32-bit DIB section with the first row at the top; null when none can be made.
+HBITMAP TopDownDib(int width, int height, void** bits);
 // The 32-bit pixels (first row at the top) that `draw` puts into a fresh width x height DIB
 // selected into the DC it is given.
 std::vector<DWORD> DrawnPixels(int width, int height, const std::function<void(HDC)>& draw);
+
+// The stand-in programs (tests/fixtures/standin.cpp) in bin\, by their signer: the maker in
+// English, the maker in Chinese, someone else, nobody. Only the maker's may be started.
+struct SignedStandIn {
+    const wchar_t* file;
+    bool makerSigned;
+};
+extern const SignedStandIn kSignedStandIns[4];
 
 }  // namespace testing_support

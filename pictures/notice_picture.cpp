@@ -255,6 +255,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int) {
     DuiLib::CPaintManagerUI::SetResourcePath(skin.GetData());
     a::RestNotice notice;
     notice.Show(secondsLeft, chinese);
+    // Drawn at once: the screen stops changing only with both windows on it
+    // (scripts/screenshot-notice.sh waits for that).
+    if (HWND shown = FindWindowW(a::kRestNoticeClass, nullptr)) UpdateWindow(shown);
 
     SetTimer(hwnd, 1, static_cast<UINT>(secondsToRun) * 1000, nullptr);
     MSG msg;

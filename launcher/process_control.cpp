@@ -1,4 +1,4 @@
-#include "process.h"
+#include "process_control.h"
 
 #include <windows.h>
 #include <tlhelp32.h>

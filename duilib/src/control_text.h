@@ -1,0 +1,35 @@
+// A control's text (control_text.cpp): how it is laid out, and its drawing.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace DuiLib {
+
+struct PaintManagerState;
+
+// The look of a control's text at the window's DPI, in device pixels.
+struct TextStyle {
+    std::wstring fontFace;
+    int fontPx = 16;
+    bool bold = false;
+    UINT align = DT_LEFT, valign = DT_VCENTER;
+    bool wordBreak = false;
+    bool shrink = false;  // the font shrinks until the text fits
+    DWORD shadowColor = 0;
+    RECT padding{};
+};
+
+// The last size found for a shrinking text, kept until the text or its room changes.
+struct FittedFont {
+    std::wstring text;
+    int width = 0, height = 0, size = 0, fitted = 0;
+};
+
+// The text inside `area` less the padding, clipped to `area`; `memo` keeps the size a
+// shrinking text was given.
+void DrawControlText(HDC hdc, PaintManagerState* state, const TextStyle& style, FittedFont& memo, const RECT& area,
+                     const std::wstring& text, DWORD color);
+
+}  // namespace DuiLib

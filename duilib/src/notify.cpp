@@ -1,0 +1,19 @@
+// Notifications: a control tells its window (the INotifyUI) what happened to it.
+#include "paint_manager_state.h"
+
+namespace DuiLib {
+
+void SendNotify(CControlUI* sender, int type) {
+    CPaintManagerUI* manager = sender ? sender->GetManager() : nullptr;
+    PaintManagerState* s = PaintManagerState::Of(manager);
+    if (!s || !s->notifier) return;
+    TNotifyUI msg{};
+    msg.nType = type;
+    msg.pSender = sender;
+    msg.dwTimestamp = GetTickCount();
+    GetCursorPos(&msg.ptMouse);
+    if (manager->GetPaintWindow()) ScreenToClient(manager->GetPaintWindow(), &msg.ptMouse);
+    s->notifier->Notify(msg);
+}
+
+}  // namespace DuiLib

@@ -1,0 +1,14 @@
+// Vector pictures (vector_picture.cpp): skin images written as shapes in an XML file, drawn
+// at the size they are shown.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace DuiLib {
+
+bool IsVectorPicture(const std::wstring& file);
+void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc);
+
+}  // namespace DuiLib
