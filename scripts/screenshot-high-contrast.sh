@@ -21,15 +21,27 @@ wine_session "$build/screenshots"
 settings_dir="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Zelvo/User Data"
 mkdir -p "$settings_dir"
 
+# shoot SETTINGS FILE [UNLIKE]: the picture once the countdown has ticked; with UNLIKE, of
+# the first screen that no longer looks like that picture at all (the use time shown before
+# a rest begins).
 shoot() {
-  local settings=$1 file=$2
+  local settings=$1 file=$2 unlike=${3:-}
   printf '%s' "$settings" >"$settings_dir/Kid Settings"
-  LANG=en_US.UTF-8 wine "$build/bin/high_contrast_picture.exe" 6 </dev/null >/dev/null 2>&1 &
+  LANG=en_US.UTF-8 wine "$build/bin/high_contrast_picture.exe" 8 </dev/null >/dev/null 2>&1 &
   local pid=$!
-  screen_settled "$file" 30
+  local first
+  first=$(mktemp --suffix=.png)
+  if [ -n "$unlike" ]; then
+    screen_settled "$first" 8 "$unlike" $((1280 * 800 / 50))
+  else
+    screen_settled "$first" 8
+  fi
+  # The countdown's first tick: its label says "00:00" before.
+  screen_settled "$file" 8 "$first"
+  rm -f "$first"
   wait "$pid" || true
   echo "$file"
 }
 shoot '{"timeEnabled": true, "timeUse": 30, "timeRest": 10}' "$out/desktop-high-contrast-en.png"
-shoot '{"timeEnabled": true, "timeUse": 0, "timeRest": 10}' "$out/desktop-high-contrast-rest-en.png"
+shoot '{"timeEnabled": true, "timeUse": 0, "timeRest": 10}' "$out/desktop-high-contrast-rest-en.png" "$out/desktop-high-contrast-en.png"
 rm -f "$settings_dir/Kid Settings"
