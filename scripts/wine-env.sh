@@ -29,9 +29,9 @@ wine_session() {
   case $screen in
     -) ;;
     two:*)
-      local spec=${screen#two:}
+      local layout=${screen#two:}
       # shellcheck disable=SC2086
-      xorg_two_monitors_start ${spec//:/ }
+      xorg_two_monitors_start ${layout//:/ }
       ;;
     *) xvfb_start "$screen" ;;
   esac
