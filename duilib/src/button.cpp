@@ -73,7 +73,7 @@ public:
         DWORD color = !enabled ? disabledTextColor : (isHot && hotTextColor) ? hotTextColor : textColor;
         const bool highContrast = HighContrastOn();
         if (highContrast)
-            PaintHighContrastBody(hdc, *this, body, isHot ? HighContrastFace::kHighlight : HighContrastFace::kButton);
+            PaintHighContrastBody(hdc, body, isHot ? HighContrastFace::kHighlight : HighContrastFace::kButton);
         else
             PaintBody(hdc, body, top, bottom, overlay, color);
         if (owner->IsFocused()) {

@@ -6,8 +6,8 @@
 
 #include "accessible.h"
 #include "control_impl.h"
-#include "high_contrast.h"
 #include "font_cache.h"
+#include "high_contrast.h"
 #include "image_cache.h"
 #include "paint_manager_state.h"
 #include "render.h"
@@ -179,10 +179,36 @@ void ControlImpl::PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, 
     if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, color);
 }
 
+void ControlImpl::PaintHighContrastBody(HDC hdc, const RECT& body, HighContrastFace face) const {
+    const bool enabled = owner->IsEnabled();
+    DWORD fill = 0, frame = 0;
+    DWORD colour = SystemColour(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    switch (face) {
+    case HighContrastFace::kButton:
+        fill = SystemColour(COLOR_BTNFACE);
+        frame = SystemColour(COLOR_BTNTEXT);
+        colour = SystemColour(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+        break;
+    case HighContrastFace::kHighlight:
+        fill = SystemColour(COLOR_HIGHLIGHT);
+        frame = colour = SystemColour(COLOR_HIGHLIGHTTEXT);
+        break;
+    case HighContrastFace::kPlain:
+        // An opaque background still covers what lies beneath (the rest screen over the day).
+        if ((bkColor >> 24) == 0xFF || !bkImage.empty()) fill = SystemColour(COLOR_WINDOW);
+        if (borderColor && borderSize > 0) frame = SystemColour(COLOR_WINDOWTEXT);
+        break;
+    }
+    if (fill) FillShape(hdc, body, fill, fill, 0);
+    if (frame) StrokeShape(hdc, body, frame, std::max(1, Px(std::max(1, borderSize))), 0);
+    PaintManagerState* state = PaintManagerState::Of(manager);
+    if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, colour);
+}
+
 void ControlImpl::Paint(HDC hdc, const RECT& rcPaint) {
     RECT clip;
     if (!IntersectRect(&clip, &rcPaint, &pos)) return;
-    if (HighContrastOn()) return PaintHighContrastBody(hdc, *this, pos, HighContrastFace::kPlain);
+    if (HighContrastOn()) return PaintHighContrastBody(hdc, pos, HighContrastFace::kPlain);
     PaintBody(hdc, pos, bkColor, bkColor2, 0, owner->IsEnabled() ? textColor : disabledTextColor);
 }
 

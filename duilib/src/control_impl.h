@@ -47,6 +47,13 @@ public:
     // The common look: background, image, border, icon and text inside `body`.
     // `overlay` tints the background and image (a hot or pushed button).
     void PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay, DWORD textColor) const;
+    // The same body in high contrast: the system's colours, no picture, gradient or corner.
+    enum class HighContrastFace {
+        kPlain,      // text in the window's text colour; an opaque background or a border kept as such
+        kButton,     // button face, frame and text
+        kHighlight,  // a hot or pushed button
+    };
+    void PaintHighContrastBody(HDC hdc, const RECT& body, HighContrastFace face) const;
     void Invalidate() const;
     // Sets fixedWidth or fixedHeight, in device pixels, and lays the siblings out again.
     void SetFixedSize(int& size, bool& inPixels, int value);

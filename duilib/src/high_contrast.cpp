@@ -1,13 +1,7 @@
-// High contrast: the system's state, a replaceable query for it, and the drawing of a
-// control in the system's colours.
+// High contrast: the system's state, a replaceable query for it, and the system's colours.
 #include "high_contrast.h"
 
-#include <algorithm>
-
-#include "control_impl.h"
-#include "control_text.h"
 #include "paint_manager_state.h"
-#include "render.h"
 
 namespace DuiLib {
 
@@ -43,32 +37,6 @@ DWORD SystemColour(int index) {
 
 HBRUSH BackgroundBrush() {
     return HighContrastOn() ? GetSysColorBrush(COLOR_WINDOW) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-}
-
-void PaintHighContrastBody(HDC hdc, const ControlImpl& d, const RECT& body, HighContrastFace face) {
-    const bool enabled = d.owner->IsEnabled();
-    DWORD fill = 0, frame = 0;
-    DWORD text = SystemColour(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    switch (face) {
-    case HighContrastFace::kButton:
-        fill = SystemColour(COLOR_BTNFACE);
-        frame = SystemColour(COLOR_BTNTEXT);
-        text = SystemColour(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-        break;
-    case HighContrastFace::kHighlight:
-        fill = SystemColour(COLOR_HIGHLIGHT);
-        frame = text = SystemColour(COLOR_HIGHLIGHTTEXT);
-        break;
-    case HighContrastFace::kPlain:
-        // An opaque background still covers what lies beneath (the rest screen over the day).
-        if ((d.bkColor >> 24) == 0xFF || !d.bkImage.empty()) fill = SystemColour(COLOR_WINDOW);
-        if (d.borderColor && d.borderSize > 0) frame = SystemColour(COLOR_WINDOWTEXT);
-        break;
-    }
-    if (fill) FillShape(hdc, body, fill, fill, 0);
-    if (frame) StrokeShape(hdc, body, frame, std::max(1, d.Px(std::max(1, d.borderSize))), 0);
-    PaintManagerState* state = PaintManagerState::Of(d.manager);
-    if (!d.text.empty() && state) DrawControlText(hdc, state, d.TextStylePx(), d.fittedFont, body, d.text, text);
 }
 
 void ApplySystemLook(PaintManagerState* s) {

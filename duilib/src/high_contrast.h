@@ -6,7 +6,6 @@
 
 namespace DuiLib {
 
-class ControlImpl;
 struct PaintManagerState;
 
 // The state as last read (the first call reads it).
@@ -15,14 +14,6 @@ bool HighContrastOn();
 DWORD SystemColour(int index);
 // What lies under every control: white, or the system's window colour.
 HBRUSH BackgroundBrush();
-
-// How a control's face is drawn in high contrast.
-enum class HighContrastFace {
-    kPlain,      // text in the window's text colour; an opaque background or a border kept as such
-    kButton,     // button face, frame and text
-    kHighlight,  // a hot or pushed button
-};
-void PaintHighContrastBody(HDC hdc, const ControlImpl& control, const RECT& body, HighContrastFace face);
 
 // WM_SETTINGCHANGE (high contrast) or WM_SYSCOLORCHANGE: reads the state again, then lays
 // out (fonts) and repaints the window and its native children.
