@@ -27,18 +27,20 @@ mkdir -p "$settings_dir"
 shoot() {
   local settings=$1 file=$2 unlike=${3:-}
   printf '%s' "$settings" >"$settings_dir/Kid Settings"
-  LANG=en_US.UTF-8 wine "$build/bin/high_contrast_picture.exe" 8 </dev/null >/dev/null 2>&1 &
+  LANG=en_US.UTF-8 wine "$build/bin/high_contrast_picture.exe" 60 </dev/null >/dev/null 2>&1 &
   local pid=$!
   local first
   first=$(mktemp --suffix=.png)
   if [ -n "$unlike" ]; then
-    screen_settled "$first" 8 "$unlike" $((1280 * 800 / 50))
+    screen_settled "$first" 60 "$unlike" $((1280 * 800 / 50))
   else
-    screen_settled "$first" 8
+    screen_settled "$first" 60
   fi
   # The countdown's first tick: its label says "00:00" before.
-  screen_settled "$file" 8 "$first"
+  screen_settled "$file" 60 "$first"
   rm -f "$first"
+  # Ends the picture program (and with it the wine process above) in this prefix only.
+  wine taskkill /f /im high_contrast_picture.exe </dev/null >/dev/null 2>&1 || true
   wait "$pid" || true
   echo "$file"
 }
