@@ -42,22 +42,22 @@ write_settings() {
   printf '%s' "$1" >"$settings_dir/Kid Settings"
 }
 
-# shoot LANG FILE [UNLIKE]: the picture once the countdown has ticked (the desktop shows
-# "00:00" until its first tick); with UNLIKE, once the screen no longer looks like that
-# picture at all (the use time shown before a rest begins).
+# shoot LANG FILE [UNLIKE]: the picture once the countdown has ticked (its label says "00:00"
+# until the first tick of its period); with UNLIKE, of the first screen that no longer looks
+# like that picture at all (the use time shown before a rest begins), once the rest has ticked.
 shoot() {
   local lang=$1 file=$2 unlike=${3:-}
   ( cd "$app" && LANG=$lang wine "$win_app\\Tamsel.exe" </dev/null >/dev/null 2>&1 ) &
   local runner=$!
+  local first
+  first=$(mktemp --suffix=.png)
   if [ -n "$unlike" ]; then
-    screen_settled "$file" 60 "$unlike" $(( ${size%x*} * ${size#*x} / 10 ))
+    screen_settled "$first" 60 "$unlike" $(( ${size%x*} * ${size#*x} / 10 ))
   else
-    local first
-    first=$(mktemp --suffix=.png)
     screen_settled "$first" 60
-    screen_settled "$file" 60 "$first"
-    rm -f "$first"
   fi
+  screen_settled "$file" 60 "$first"
+  rm -f "$first"
   # Ends Tamsel.exe (and with it the wine process above) in this prefix only.
   wine taskkill /f /im Tamsel.exe </dev/null >/dev/null 2>&1 || true
   wait "$runner" 2>/dev/null || true
