@@ -7,6 +7,7 @@
 #include "vector_picture.h"
 
 #include "attribute_values.h"
+#include "edge_smoothing.h"
 #include "gdiplus_library.h"
 #include "render.h"
 
@@ -33,10 +34,11 @@ namespace {
 const GdiplusFunctions& Gp() { return *LoadedGdiplus(); }
 
 constexpr int kMaxGroupDepth = 16;
-// Edges are smoothed by drawing at `factor` times the size and averaging (GDI+ of some
-// systems, Wine's among them, does not smooth edges itself): three times for icons, twice
-// for whole-screen scenes, a band at a time. A band holds about kPictureBandPixels pixels at
-// the size shown, factor x factor times as many while it is drawn.
+// Where GDI+ does not smooth edges itself (edge_smoothing.cpp), they are smoothed by drawing
+// at `factor` times the size and averaging: three times for icons, twice for whole-screen
+// scenes; where it does, the picture is drawn once at the size shown. A band at a time: a
+// band holds about kPictureBandPixels pixels at the size shown, factor x factor times as
+// many while it is drawn.
 constexpr int kPictureBandPixels = 64 * 1024;
 constexpr int kSmallPicturePixels = 512 * 512;
 constexpr int kBandMargin = 16;
@@ -367,7 +369,7 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
     if (!LoadedGdiplus()) return;  // no GDI+: the picture is left out, like an image
     const float kx = width / picture->width, ky = height / picture->height;
     const int partWidth = part.right - part.left;
-    const int factor = width * height <= kSmallPicturePixels ? 3 : 2;
+    const int factor = GdiplusSmoothsEdges() ? 1 : width * height <= kSmallPicturePixels ? 3 : 2;
     const int bandRows = std::max(1, std::min<int>(part.bottom - part.top, kPictureBandPixels / std::max(1, partWidth)));
     // Each band is drawn with a margin around it: shapes that cross the edge of the drawing
     // surface come out a little different near that edge, so no edge lies where it shows.
