@@ -38,32 +38,51 @@ constexpr int kMaxGroupDepth = 16;
 // at `factor` times the size and averaging: three times for icons, twice for whole-screen
 // scenes; where it does, the picture is drawn once at the size shown. A band at a time: a
 // band holds about kPictureBandPixels pixels at the size shown, factor x factor times as
-// many while it is drawn.
+// many while it is drawn. (Where the bands lie decides a few edge pixels of Wine's GDI+: the
+// bands stay as the committed pictures know them.)
 constexpr int kPictureBandPixels = 64 * 1024;
 constexpr int kSmallPicturePixels = 512 * 512;
 constexpr int kBandMargin = 16;
 
-// Averages each factor x factor block of premultiplied pixels into one.
-void Downsample(const DWORD* from, int fromWidth, DWORD* to, int width, int rows, int factor) {
-    const unsigned area = static_cast<unsigned>(factor * factor);
+// Averages each kFactor x kFactor block of premultiplied pixels into one. Most blocks are
+// one colour (empty sky, the inside of a shape): their average is that colour.
+template <int kFactor>
+void DownsampleBy(const DWORD* from, int fromWidth, DWORD* to, int width, int rows) {
+    constexpr unsigned kArea = kFactor * kFactor;
     for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < width; ++x) {
+        const DWORD* top = from + static_cast<size_t>(y) * kFactor * fromWidth;
+        DWORD* out = to + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x, top += kFactor) {
+            const DWORD first = top[0];
+            bool same = true;
+            for (int dy = 0; dy < kFactor && same; ++dy)
+                for (int dx = 0; dx < kFactor; ++dx) same = same && top[dy * fromWidth + dx] == first;
+            if (same) {
+                out[x] = first;
+                continue;
+            }
             unsigned sum[4] = {0, 0, 0, 0};
-            for (int dy = 0; dy < factor; ++dy) {
-                const DWORD* row = from + static_cast<size_t>(y * factor + dy) * fromWidth + x * factor;
-                for (int dx = 0; dx < factor; ++dx) {
-                    const DWORD p = row[dx];
+            for (int dy = 0; dy < kFactor; ++dy) {
+                for (int dx = 0; dx < kFactor; ++dx) {
+                    const DWORD p = top[dy * fromWidth + dx];
                     sum[0] += p & 0xFF;
                     sum[1] += (p >> 8) & 0xFF;
                     sum[2] += (p >> 16) & 0xFF;
                     sum[3] += p >> 24;
                 }
             }
-            to[static_cast<size_t>(y) * width + x] = ((sum[3] + area / 2) / area) << 24 |
-                                                    ((sum[2] + area / 2) / area) << 16 |
-                                                    ((sum[1] + area / 2) / area) << 8 | ((sum[0] + area / 2) / area);
+            out[x] = ((sum[3] + kArea / 2) / kArea) << 24 | ((sum[2] + kArea / 2) / kArea) << 16 |
+                     ((sum[1] + kArea / 2) / kArea) << 8 | ((sum[0] + kArea / 2) / kArea);
         }
     }
+}
+
+void Downsample(const DWORD* from, int fromWidth, DWORD* to, int width, int rows, int factor) {
+    if (factor == 3) DownsampleBy<3>(from, fromWidth, to, width, rows);
+    else if (factor == 2) DownsampleBy<2>(from, fromWidth, to, width, rows);
+    else
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(from + static_cast<size_t>(y) * fromWidth, width, to + static_cast<size_t>(y) * width);
 }
 
 struct Shape {
