@@ -392,6 +392,8 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
     const int bandRows = std::max(1, std::min<int>(part.bottom - part.top, kPictureBandPixels / std::max(1, partWidth)));
     // Each band is drawn with a margin around it: shapes that cross the edge of the drawing
     // surface come out a little different near that edge, so no edge lies where it shows.
+    // GDI+ draws only inside the band (a clip), not in the margin: nobody sees it, and the
+    // margin made most of the work.
     const int superWidth = (partWidth + 2 * kBandMargin) * factor, superRows = (bandRows + 2 * kBandMargin) * factor;
     void* superBits = nullptr;
     void* bandBits = nullptr;
@@ -419,15 +421,16 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
                 if (IntersectRect(&overlap, &bounds[i], &band)) inBand.push_back(&picture->shapes[i]);
             }
             if (inBand.empty()) continue;
-            std::fill_n(static_cast<DWORD*>(superBits), static_cast<size_t>(superWidth) * superRows, 0u);
+            const int margin = kBandMargin * factor;
+            DWORD* const shownRows = static_cast<DWORD*>(superBits) + static_cast<size_t>(margin) * superWidth;
+            std::fill_n(shownRows, static_cast<size_t>(superWidth) * rows * factor, 0u);
+            Gp().GdipSetClipRectI(g, margin, margin, partWidth * factor, rows * factor, CombineModeReplace);
             const Mapping m{(rc.left - part.left + kBandMargin) * static_cast<float>(factor),
                             (rc.top - top + kBandMargin) * static_cast<float>(factor), kx * factor, ky * factor,
                             std::min(kx, ky) * factor};
             for (const Shape* shape : inBand) DrawShape(g, *shape, m, 0);
             Gp().GdipFlush(g, FlushIntentionSync);
-            const DWORD* shown = static_cast<const DWORD*>(superBits) +
-                                 static_cast<size_t>(kBandMargin * factor) * superWidth + kBandMargin * factor;
-            Downsample(shown, superWidth, static_cast<DWORD*>(bandBits), partWidth, rows, factor);
+            Downsample(shownRows + margin, superWidth, static_cast<DWORD*>(bandBits), partWidth, rows, factor);
             BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
             GdiAlphaBlend(hdc, part.left, top, partWidth, rows, bandDc, 0, 0, partWidth, rows, blend);
         }
