@@ -47,11 +47,11 @@ constexpr int kBandMargin = 16;
 // Averages each kFactor x kFactor block of premultiplied pixels into one. Most blocks are
 // one colour (empty sky, the inside of a shape): their average is that colour.
 template <int kFactor>
-void DownsampleBy(const DWORD* from, int fromWidth, DWORD* to, int width, int rows) {
+void DownsampleBy(const DWORD* from, int fromWidth, DWORD* to, int toWidth, int width, int rows) {
     constexpr unsigned kArea = kFactor * kFactor;
     for (int y = 0; y < rows; ++y) {
         const DWORD* top = from + static_cast<size_t>(y) * kFactor * fromWidth;
-        DWORD* out = to + static_cast<size_t>(y) * width;
+        DWORD* out = to + static_cast<size_t>(y) * toWidth;
         for (int x = 0; x < width; ++x, top += kFactor) {
             const DWORD first = top[0];
             bool same = true;
@@ -77,12 +77,13 @@ void DownsampleBy(const DWORD* from, int fromWidth, DWORD* to, int width, int ro
     }
 }
 
-void Downsample(const DWORD* from, int fromWidth, DWORD* to, int width, int rows, int factor) {
-    if (factor == 3) DownsampleBy<3>(from, fromWidth, to, width, rows);
-    else if (factor == 2) DownsampleBy<2>(from, fromWidth, to, width, rows);
+// `width` pixels of `rows` rows; fromWidth and toWidth are the rows' lengths in memory.
+void Downsample(const DWORD* from, int fromWidth, DWORD* to, int toWidth, int width, int rows, int factor) {
+    if (factor == 3) DownsampleBy<3>(from, fromWidth, to, toWidth, width, rows);
+    else if (factor == 2) DownsampleBy<2>(from, fromWidth, to, toWidth, width, rows);
     else
         for (int y = 0; y < rows; ++y)
-            std::copy_n(from + static_cast<size_t>(y) * fromWidth, width, to + static_cast<size_t>(y) * width);
+            std::copy_n(from + static_cast<size_t>(y) * fromWidth, width, to + static_cast<size_t>(y) * toWidth);
 }
 
 struct Shape {
@@ -416,23 +417,32 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
             const int rows = std::min(bandRows, static_cast<int>(part.bottom) - top);
             const RECT band{part.left, top, part.right, top + rows};
             std::vector<const Shape*> inBand;
+            RECT used{};  // where the band's shapes may paint
             for (size_t i = 0; i < bounds.size(); ++i) {
                 RECT overlap{};
-                if (IntersectRect(&overlap, &bounds[i], &band)) inBand.push_back(&picture->shapes[i]);
+                if (!IntersectRect(&overlap, &bounds[i], &band)) continue;
+                inBand.push_back(&picture->shapes[i]);
+                UnionRect(&used, &used, &overlap);
             }
             if (inBand.empty()) continue;
+            // Only the columns that the band's shapes may reach are drawn, averaged and blended;
+            // elsewhere the picture is transparent and would leave the band as it is.
+            const int left = used.left - part.left, usedWidth = used.right - used.left;
             const int margin = kBandMargin * factor;
-            DWORD* const shownRows = static_cast<DWORD*>(superBits) + static_cast<size_t>(margin) * superWidth;
-            std::fill_n(shownRows, static_cast<size_t>(superWidth) * rows * factor, 0u);
-            Gp().GdipSetClipRectI(g, margin, margin, partWidth * factor, rows * factor, CombineModeReplace);
+            DWORD* const shown = static_cast<DWORD*>(superBits) + static_cast<size_t>(margin) * superWidth + margin +
+                                 left * factor;
+            for (int y = 0; y < rows * factor; ++y)
+                std::fill_n(shown + static_cast<size_t>(y) * superWidth, usedWidth * factor, 0u);
+            Gp().GdipSetClipRectI(g, margin + left * factor, margin, usedWidth * factor, rows * factor,
+                                  CombineModeReplace);
             const Mapping m{(rc.left - part.left + kBandMargin) * static_cast<float>(factor),
                             (rc.top - top + kBandMargin) * static_cast<float>(factor), kx * factor, ky * factor,
                             std::min(kx, ky) * factor};
             for (const Shape* shape : inBand) DrawShape(g, *shape, m, 0);
             Gp().GdipFlush(g, FlushIntentionSync);
-            Downsample(shownRows + margin, superWidth, static_cast<DWORD*>(bandBits), partWidth, rows, factor);
+            Downsample(shown, superWidth, static_cast<DWORD*>(bandBits) + left, partWidth, usedWidth, rows, factor);
             BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            GdiAlphaBlend(hdc, part.left, top, partWidth, rows, bandDc, 0, 0, partWidth, rows, blend);
+            GdiAlphaBlend(hdc, used.left, top, usedWidth, rows, bandDc, left, 0, usedWidth, rows, blend);
         }
         SelectObject(bandDc, old);
     }
