@@ -38,7 +38,7 @@ bool Near(DWORD a, DWORD b, int tolerance) {
     return true;
 }
 
-constexpr DWORD kWhite = 0xFFFFFF, kRed = 0xFF0000, kBlue = 0x0000FF;
+constexpr DWORD kWhite = 0xFFFFFF, kBlue = 0x0000FF;
 
 // The picture control `name` of the test skin, drawn by a window of its own with `query`
 // answering whether GDI+ smooths.
