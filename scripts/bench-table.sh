@@ -44,7 +44,7 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
 {
   echo "# Benchmarks"
   echo
-  echo "Measured $(how measured) by \`scripts/bench.sh\` on $(how machine), Xvfb 1920x1080x24 at $(kb "$(val screen.dpi)") DPI; the row that says so on Xvfb 3840x2160x24 at $(kb "$(val hidpi.screen.dpi)") DPI."
+  echo "Measured $(how measured) by \`scripts/bench.sh\` on $(how machine), Xvfb 1920x1080x24 at $(kb "$(val screen.dpi)") DPI; the rows that say so on Xvfb 3840x2160x24 at $(kb "$(val hidpi.screen.dpi)") DPI."
   echo "Medians of repeated runs; every floor was measured in the same run. Install layout: $(how layout)."
   echo
   echo "| Measure | Tamsel / Warvel | Floor | Ratio | Goal | Met |"
