@@ -116,6 +116,7 @@ bool FillSquareGradient(HDC hdc, const RECT& rc, DWORD top, DWORD bottom) {
     RECT box{}, part{};
     if (GetClipBox(hdc, &box) == ERROR) return false;
     if (!IntersectRect(&part, &box, &rc)) return true;
+    if (part.top < 0) return false;  // the column holds the rows from 0 down
     void* bits = nullptr;
     HBITMAP column = CreateTopDownDib(1, part.bottom, &bits);
     HDC mem = column ? CreateCompatibleDC(hdc) : nullptr;
