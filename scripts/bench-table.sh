@@ -53,11 +53,11 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   row "Start-up stage: floor + the system DLLs a plain start of Tamsel loads" "$(r1 "$(val dlls.startup.subject.visible_ms)")" "$(r1 "$(val dlls.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up stage: floor + those DLLs + GDI+ started" "$(r1 "$(val gdiplus.startup.subject.visible_ms)")" "$(r1 "$(val gdiplus.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up to first message answered" "$(r1 "$(val startup.subject.ready_ms)")" "$(r1 "$(val startup.floor.ready_ms)")" ms "(information)" "info"
-  row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 1 ms" "value<= 1"
+  row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 2x floor" "ratio<= 2"
   row "Password check, 1 MB file" "$(r1 "$(val password.1mb.ms)")" "$(r3 "$(val password.1mb.floor_ms)")" ms "linear growth" "info"
   row "Password check, 10 MB file" "$(r1 "$(val password.10mb.ms)")" "$(r3 "$(val password.10mb.floor_ms)")" ms "linear growth" "info"
   [ -n "$(val password.part.load_ms)" ] &&
-    echo "| Password check parts, typical file: settings load $(r3 "$(val password.part.load_ms)") ms, digest $(r3 "$(val password.part.digest_ms)") ms, focus to \"ebPwd\" $(r3 "$(val password.part.focus_ms)") ms, message $(r3 "$(val password.part.message_ms)") ms | | | | (information) | - |"
+    echo "| Password check parts, typical file: typed text $(r3 "$(val password.part.typed_ms)") ms, settings load $(r3 "$(val password.part.load_ms)") ms, digest $(r3 "$(val password.part.digest_ms)") ms, focus to \"ebPwd\" $(r3 "$(val password.part.focus_ms)") ms, message $(r3 "$(val password.part.message_ms)") ms | | | | (information) | - |"
   row "LoadKidSettings(Password) alone, typical file (settings_bench; floor: read only)" "$(r3 "$(val settings.typical.load_ms)")" "$(r3 "$(val settings.typical.read_ms)")" ms "(information)" "info"
   row "LoadKidSettings(Password) alone, 1 MB: parse $(r1 "$(val settings.1mb.parse_ms)") ms" "$(r1 "$(val settings.1mb.load_ms)")" "$(r3 "$(val settings.1mb.read_ms)")" ms "(information)" "info"
   row "LoadKidSettings(Password) alone, 10 MB: parse $(r1 "$(val settings.10mb.parse_ms)") ms" "$(r1 "$(val settings.10mb.load_ms)")" "$(r3 "$(val settings.10mb.read_ms)")" ms "(information)" "info"
