@@ -97,15 +97,25 @@ int Repaint(BenchFrame* frame, HWND hwnd, int ticks) {
         fprintf(stderr, "no use countdown running\n");
         return 1;
     }
-    std::vector<double> pixels;
+    std::vector<double> pixels, tickMs, paintMs;
     for (int i = 0; i < ticks; ++i) {
         UpdateWindow(hwnd);  // nothing left to paint before the tick
         long long before = UpdatePixels(hwnd);
+        const double start = NowMs();
         SendMessageW(hwnd, WM_TIMER, a::kUseTimerId, 0);
+        const double ticked = NowMs();
         long long after = UpdatePixels(hwnd);
-        printf("tick %d: %lld px invalid before, %lld px after\n", i, before, after);
+        const double painting = NowMs();
+        UpdateWindow(hwnd);
+        const double painted = NowMs();
+        printf("tick %d: %lld px invalid before, %lld px after; tick %.3f ms, paint %.3f ms\n", i,
+               before, after, ticked - start, painted - painting);
         pixels.push_back(double(after));
+        tickMs.push_back(ticked - start);
+        paintMs.push_back(painted - painting);
     }
+    PrintResult("repaint.tick_ms", Median(tickMs));
+    PrintResult("repaint.paint_ms", Median(paintMs));
     UpdateWindow(hwnd);
     RECT labelRect = label->GetPos();
     PrintResult("repaint.pixels", Median(pixels));

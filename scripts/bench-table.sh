@@ -67,9 +67,9 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   else
     row "Password check growth" "" "" "" "linear" ""
   fi
-  row "Idle ${idle_seconds} s, countdown running: CPU" "$(val idle.counting.subject.cpu_ms)" "$(val idle.counting.floor.cpu_ms)" ms "(information)" "info"
-  row "Idle ${idle_seconds} s, countdown running: Linux context switches" "$(val idle.counting.subject.wakeups)" "$(val idle.counting.floor.wakeups)" "" "(information)" "info"
-  row "Idle, countdown running: Linux context switches a second (median)" "$(val idle.counting.subject.wakeups_per_s_median)" "$(val idle.counting.floor.wakeups_per_s_median)" "" "< $switches_before a second (before the lean paint)" "value< $switches_before"
+  row "Idle ${idle_seconds} s, countdown running: CPU (floor: a full-screen window ticking a label of the same size and text)" "$(val idle.counting.subject.cpu_ms)" "$(val idle.counting.floor.cpu_ms)" ms "<= 1.5x floor" "ratio<= 1.5"
+  row "Idle ${idle_seconds} s, countdown running: Linux context switches (same floor)" "$(val idle.counting.subject.wakeups)" "$(val idle.counting.floor.wakeups)" "" "(information)" "info"
+  row "Idle, countdown running: Linux context switches a second (median; same floor)" "$(val idle.counting.subject.wakeups_per_s_median)" "$(val idle.counting.floor.wakeups_per_s_median)" "" "< $switches_before a second (before the lean paint)" "value< $switches_before"
   row "Idle, countdown running: UI-thread wake-ups a second (in-process, 10 s)" "$(val messages.counting.wakeups_per_s)" "" "" "1 a second (<= 1.1: the window's edge)" "value<= 1.1"
   row "Idle ${idle_seconds} s, no countdown: CPU" "$(val idle.still.subject.cpu_ms)" "$(val idle.still.floor.cpu_ms)" ms "floor" "value<=floor+ 10"
   row "Idle ${idle_seconds} s, no countdown: Linux context switches" "$(val idle.still.subject.wakeups)" "$(val idle.still.floor.wakeups)" "" "floor" "value<=floor+ 2"

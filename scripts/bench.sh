@@ -21,7 +21,7 @@ bash "$root/scripts/configure.sh" "$build" Ninja -DCMAKE_BUILD_TYPE=Release
 # Build what exists of the programs and the benchmarks.
 available=$(cmake --build "$build" --target help | sed -n 's/^\([A-Za-z_]*\): .*/\1/p')
 has_target() { grep -qx "$1" <<<"$available"; }
-cmake --build "$build" -j"$(nproc)" --target bench_floor bench_driver >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bench_floor bench_countdown_floor bench_driver >/dev/null
 for t in DuiLib Tamsel Warvel bench_inproc hook_bench settings_bench; do
   if has_target "$t" && ! cmake --build "$build" -j"$(nproc)" --target "$t" >"$build/bench-build-$t.log" 2>&1; then
     echo "bench: $t does not build (see $build/bench-build-$t.log); measuring without it" >&2
@@ -155,13 +155,15 @@ wait_memory_settled() {
   done
   note "the memory did not settle within two minutes"
 }
-# idle KEY: Tamsel and the floor side by side for idle_seconds, sampled every second.
+# idle KEY FLOOR_EXE FLOOR_TITLE: Tamsel and the floor side by side for idle_seconds,
+# sampled every second. The floor's window lies over Tamsel's, which runs at the bottom of
+# the z-order in use: both paint every tick, only the floor's reaches the screen.
 idle_phase() {
-  local key=$1 tpid fpid i t0 f0 t1 f1 tp fp
+  local key=$1 floor_exe=$2 floor_title=$3 tpid fpid i t0 f0 t1 f1 tp fp
   (cd "$(dirname "$tamsel")" && wine ./Tamsel.exe </dev/null >/dev/null 2>&1 &)
-  (cd "$bin" && wine ./bench_floor.exe BenchFloor </dev/null >/dev/null 2>&1 &)
+  (cd "$bin" && wine "./$floor_exe" "$floor_title" </dev/null >/dev/null 2>&1 &)
   tpid=$(wait_pid Tamsel.exe)
-  fpid=$(wait_pid bench_floor.exe)
+  fpid=$(wait_pid "$floor_exe")
   if [ -z "$tpid" ] || [ -z "$fpid" ]; then
     note "idle $key: processes not found"
     return
@@ -194,15 +196,15 @@ idle_phase() {
     }' "$work/idle.$key" >>"$results"
   echo "idle $key threads: Tamsel $(ls /proc/"$tpid"/task | wc -l), floor $(ls /proc/"$fpid"/task | wc -l)" >>"$log"
   run_win "$bin/bench_driver.exe" close "Zelvo/TamselDesktop"
-  run_win "$bin/bench_driver.exe" close BenchFloor
+  run_win "$bin/bench_driver.exe" close "$floor_title"
 }
 if [ -n "$tamsel" ]; then
-  note "idle: ${idle_seconds} s with the use countdown running, Tamsel beside the floor"
+  note "idle: ${idle_seconds} s with the use countdown running, Tamsel beside the countdown floor"
   run_win "$bin/bench_driver.exe" settings typical
-  idle_phase counting
+  idle_phase counting bench_countdown_floor.exe BenchCountdownFloor
   note "idle: ${idle_seconds} s without a countdown"
   run_win "$bin/bench_driver.exe" settings off
-  idle_phase still
+  idle_phase still bench_floor.exe BenchFloor
   run_win "$bin/bench_driver.exe" settings typical
 fi
 

@@ -30,15 +30,16 @@ namespace {
 // of one as large as the update (a whole 3840x2160 screen is 32 MB).
 constexpr int kPaintBandPixels = 128 * 1024;
 
-// The kept buffer when `width` fits into it; otherwise one as wide as the widest paint so
-// far, with as many rows as a band allows. Null when none can be made.
-PaintBuffer* BufferFor(PaintManagerState* s, HDC hdc, int width) {
+// The kept buffer when it takes the area in as few bands as a buffer of the area's own
+// width would; otherwise one of the area's width with as many rows as a band allows (a
+// countdown's update then takes one band, not two strips of a buffer as wide as the screen).
+// Null when none can be made.
+PaintBuffer* BufferFor(PaintManagerState* s, HDC hdc, int width, int height) {
     PaintBuffer& b = s->paintBuffer;
-    if (b.dc && width <= b.width) return &b;
-    const int newWidth = std::max(width, b.width);
-    const int rows = std::max(1, kPaintBandPixels / newWidth);
+    const int rows = std::min(height, std::max(1, kPaintBandPixels / width));
+    if (b.dc && width <= b.width && rows <= b.rows) return &b;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(newWidth, rows, &bits);
+    HBITMAP bitmap = CreateTopDownDib(width, rows, &bits);
     HDC dc = bitmap ? CreateCompatibleDC(hdc) : nullptr;
     if (!dc) {
         if (bitmap) DeleteObject(bitmap);
@@ -48,7 +49,7 @@ PaintBuffer* BufferFor(PaintManagerState* s, HDC hdc, int width) {
     b.dc = dc;
     b.bitmap = bitmap;
     b.oldBitmap = SelectObject(dc, bitmap);
-    b.width = newWidth;
+    b.width = width;
     b.rows = rows;
     return &b;
 }
@@ -89,7 +90,8 @@ void PaintStraight(PaintManagerState* s, HDC hdc, const RECT& area) {
 void PaintArea(PaintManagerState* s, HDC hdc, const RECT& area) {
     const int width = area.right - area.left;
     if (width <= 0 || area.bottom <= area.top) return;
-    PaintBuffer* buffer = GetObjectType(hdc) == OBJ_MEMDC ? nullptr : BufferFor(s, hdc, width);
+    PaintBuffer* buffer =
+        GetObjectType(hdc) == OBJ_MEMDC ? nullptr : BufferFor(s, hdc, width, area.bottom - area.top);
     if (buffer) PaintInBands(s, hdc, area, *buffer);
     else PaintStraight(s, hdc, area);
     EndImagePaint(s);
