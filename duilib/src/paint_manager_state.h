@@ -29,7 +29,6 @@ struct PaintBuffer {
 // false, and the buffer as it was, when it cannot be made (paint.cpp).
 bool MakePaintBuffer(PaintBuffer& buffer, HDC hdc, int width, int rows);
 
-// A control laid out beside the root, at a rectangle of its own (root_placement.cpp).
 // A change of one control's text painted over a kept copy of what lies beneath the control
 // (text_repaint.cpp): a ticking countdown then costs its text, not the shapes and pictures
 // under it.
@@ -44,6 +43,7 @@ struct TextRepaint {
     PaintBuffer scratch;            // the underlay with the control painted over it
 };
 
+// A control laid out beside the root, at a rectangle of its own (root_placement.cpp).
 struct Backdrop {
     CControlUI* control;
     RECT rc;
