@@ -31,7 +31,6 @@ namespace {
 using bench::BigSettings;
 using bench::kTypicalSettings;
 using bench::Median;
-using bench::MedianMs;
 using bench::NowMs;
 using bench::PrintResult;
 
@@ -98,15 +97,25 @@ int Repaint(BenchFrame* frame, HWND hwnd, int ticks) {
         fprintf(stderr, "no use countdown running\n");
         return 1;
     }
-    std::vector<double> pixels;
+    std::vector<double> pixels, tickMs, paintMs;
     for (int i = 0; i < ticks; ++i) {
         UpdateWindow(hwnd);  // nothing left to paint before the tick
         long long before = UpdatePixels(hwnd);
+        const double start = NowMs();
         SendMessageW(hwnd, WM_TIMER, a::kUseTimerId, 0);
+        const double ticked = NowMs();
         long long after = UpdatePixels(hwnd);
-        printf("tick %d: %lld px invalid before, %lld px after\n", i, before, after);
+        const double painting = NowMs();
+        UpdateWindow(hwnd);
+        const double painted = NowMs();
+        printf("tick %d: %lld px invalid before, %lld px after; tick %.3f ms, paint %.3f ms\n", i,
+               before, after, ticked - start, painted - painting);
         pixels.push_back(double(after));
+        tickMs.push_back(ticked - start);
+        paintMs.push_back(painted - painting);
     }
+    PrintResult("repaint.tick_ms", Median(tickMs));
+    PrintResult("repaint.paint_ms", Median(paintMs));
     UpdateWindow(hwnd);
     RECT labelRect = label->GetPos();
     PrintResult("repaint.pixels", Median(pixels));
@@ -151,22 +160,34 @@ CheckTimes TimeChecks(BenchFrame* frame, int runs) {
     return t;
 }
 
-// Where the time of one wrong-password check goes, with the typical file.
+// Where the time of one wrong-password check goes, with the typical file: its steps in
+// the order the check takes them, each timed in place from the state a timed check starts in.
 void PasswordBreakdown(BenchFrame* frame) {
     DuiLib::CControlUI* box = frame->Find(L"ebPwd");
     DuiLib::CControlUI* message = frame->Find(L"lblError");
-    const int runs = 51;
-    PrintResult("password.part.load_ms",
-                MedianMs(runs, [&] { frame->LoadKidSettings(a::SettingsScope::Password); }));
-    PrintResult("password.part.digest_ms",
-                MedianMs(runs, [&] { a::PasswordDigest(box->GetText().GetData()); }));
-    PrintResult("password.part.focus_ms", MedianMs(runs, [&] {
-                    box->SetFocus();
-                }));
-    PrintResult("password.part.message_ms", MedianMs(runs, [&] {
-                    message->SetText(L"");
-                    message->SetText(L"Password error!");
-                }));
+    const char* const kParts[] = {"typed", "load", "digest", "focus", "message"};
+    std::vector<double> times[5];
+    for (int i = 0; i < 51; ++i) {
+        box->SetText(L"not-the-password");
+        message->SetText(L"");
+        Pump(0);
+        double at[6];
+        at[0] = NowMs();
+        DuiLib::CStdString typed = box->GetText();
+        typed.Trim();
+        at[1] = NowMs();
+        frame->LoadKidSettings(a::SettingsScope::Password);
+        at[2] = NowMs();
+        a::PasswordDigest(typed.GetData());
+        at[3] = NowMs();
+        box->SetFocus();
+        at[4] = NowMs();
+        message->SetText(L"Password error!");
+        at[5] = NowMs();
+        for (int k = 0; k < 5; ++k) times[k].push_back(at[k + 1] - at[k]);
+    }
+    for (int k = 0; k < 5; ++k)
+        PrintResult(std::string("password.part.") + kParts[k] + "_ms", Median(times[k]));
     UpdateWindow(frame->GetHWND());
 }
 

@@ -31,6 +31,8 @@ void PrintResult(const std::string& key, double value) { printf("RESULT %s %.4f\
 const char kTypicalSettings[] =
     R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10})";
 
+const char kSettingsPwdDigest[] = "5f4dcc3b5aa765d61d8327deb882cf99";
+
 std::string BigSettings(size_t bytes) {
     std::string text =
         R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10,"history":[)";

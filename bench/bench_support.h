@@ -28,6 +28,8 @@ void PrintResult(const std::string& key, double value);
 
 // The four keys the desktop reads, as a browser would write them.
 extern const char kTypicalSettings[];
+// The password digest that kTypicalSettings and BigSettings store (of "password").
+extern const char kSettingsPwdDigest[];
 // About `bytes` bytes: the four keys plus the kind of bulk a browser keeps beside them
 // (a history of small records).
 std::string BigSettings(size_t bytes);

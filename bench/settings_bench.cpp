@@ -5,7 +5,6 @@
 // of the prefix is put back as it was found.
 #include <windows.h>
 #include <shlobj.h>
-#include <shlwapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -77,13 +76,11 @@ int wmain() {
             break;
         }
         const double loadMs = MedianMs(c.runs, [&] { frame->LoadKidSettings(a::SettingsScope::Password); });
-        if (frame->PwdDigest() != "77d0519ffcd68b8a025ea278c4382220") {
+        if (frame->PwdDigest() != bench::kSettingsPwdDigest) {
             fprintf(stderr, "settings_bench: %s: the load did not take the digest\n", c.key);
             status = 1;
         }
-        const double pathMs = MedianMs(c.runs, [&] {
-            PathFileExistsW(a::KidSettingsPath().c_str());
-        });
+        const double pathMs = MedianMs(c.runs, [&] { a::KidSettingsPath(); });
         std::string content;
         const double readMs = MedianMs(c.runs, [&] { content = a::ReadKidSettingsFile(path); });
         const double parseMs = MedianMs(c.runs, [&] {

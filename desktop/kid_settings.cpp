@@ -40,11 +40,25 @@ int32_t ClampToInt32(int64_t value) {
 
 }  // namespace
 
-std::wstring KidSettingsPath() {
+namespace {
+
+// Empty when the shell does not know the folder.
+std::wstring LocalAppDataFolder() {
     wchar_t folder[MAX_PATH] = {};
-    // Without the folder there is no file: an empty path, never one from the drive's root.
     if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE)) return std::wstring();
-    return std::wstring(folder) + L"\\Zelvo\\User Data\\Kid Settings";
+    return folder;
+}
+
+}  // namespace
+
+std::wstring KidSettingsPath() {
+    // The user's folder stays where it is for the life of the process; asking the shell
+    // costs registry reads and a write on every password check. A failure is asked again.
+    static const std::wstring known = LocalAppDataFolder();
+    const std::wstring folder = known.empty() ? LocalAppDataFolder() : known;
+    // Without the folder there is no file: an empty path, never one from the drive's root.
+    if (folder.empty()) return std::wstring();
+    return folder + L"\\Zelvo\\User Data\\Kid Settings";
 }
 
 std::string ReadKidSettingsFile(const std::wstring& path) {

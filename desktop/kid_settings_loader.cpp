@@ -1,6 +1,5 @@
 // DesktopFrame::LoadKidSettings: applies the kid settings file's password to the frame and
 // hands its timing values on to the countdown.
-#include <shlwapi.h>
 #include <windows.h>
 
 #include <exception>
@@ -26,12 +25,8 @@ TimingReading DesktopFrame::LoadKidSettings(SettingsScope scope) {
 
     try {
         if (loadPassword) m_pwdDigest = kDefaultPwdDigest;
-        const std::wstring path = KidSettingsPath();
-        if (!PathFileExistsW(path.c_str())) {
-            SetControlText(m_lblError, hint);
-            return std::nullopt;
-        }
-        const std::string content = ReadKidSettingsFile(path);
+        // A missing file reads as empty, as an unreadable one does.
+        const std::string content = ReadKidSettingsFile(KidSettingsPath());
         if (content.empty()) {
             SetControlText(m_lblError, hint);
             return std::nullopt;

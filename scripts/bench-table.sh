@@ -53,11 +53,11 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   row "Start-up stage: floor + the system DLLs a plain start of Tamsel loads" "$(r1 "$(val dlls.startup.subject.visible_ms)")" "$(r1 "$(val dlls.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up stage: floor + those DLLs + GDI+ started" "$(r1 "$(val gdiplus.startup.subject.visible_ms)")" "$(r1 "$(val gdiplus.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up to first message answered" "$(r1 "$(val startup.subject.ready_ms)")" "$(r1 "$(val startup.floor.ready_ms)")" ms "(information)" "info"
-  row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 1 ms" "value<= 1"
+  row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 2x floor" "ratio<= 2"
   row "Password check, 1 MB file" "$(r1 "$(val password.1mb.ms)")" "$(r3 "$(val password.1mb.floor_ms)")" ms "linear growth" "info"
   row "Password check, 10 MB file" "$(r1 "$(val password.10mb.ms)")" "$(r3 "$(val password.10mb.floor_ms)")" ms "linear growth" "info"
   [ -n "$(val password.part.load_ms)" ] &&
-    echo "| Password check parts, typical file: settings load $(r3 "$(val password.part.load_ms)") ms, digest $(r3 "$(val password.part.digest_ms)") ms, focus to \"ebPwd\" $(r3 "$(val password.part.focus_ms)") ms, message $(r3 "$(val password.part.message_ms)") ms | | | | (information) | - |"
+    echo "| Password check parts, typical file: typed text $(r3 "$(val password.part.typed_ms)") ms, settings load $(r3 "$(val password.part.load_ms)") ms, digest $(r3 "$(val password.part.digest_ms)") ms, focus to \"ebPwd\" $(r3 "$(val password.part.focus_ms)") ms, message $(r3 "$(val password.part.message_ms)") ms | | | | (information) | - |"
   row "LoadKidSettings(Password) alone, typical file (settings_bench; floor: read only)" "$(r3 "$(val settings.typical.load_ms)")" "$(r3 "$(val settings.typical.read_ms)")" ms "(information)" "info"
   row "LoadKidSettings(Password) alone, 1 MB: parse $(r1 "$(val settings.1mb.parse_ms)") ms" "$(r1 "$(val settings.1mb.load_ms)")" "$(r3 "$(val settings.1mb.read_ms)")" ms "(information)" "info"
   row "LoadKidSettings(Password) alone, 10 MB: parse $(r1 "$(val settings.10mb.parse_ms)") ms" "$(r1 "$(val settings.10mb.load_ms)")" "$(r3 "$(val settings.10mb.read_ms)")" ms "(information)" "info"
@@ -67,9 +67,9 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   else
     row "Password check growth" "" "" "" "linear" ""
   fi
-  row "Idle ${idle_seconds} s, countdown running: CPU" "$(val idle.counting.subject.cpu_ms)" "$(val idle.counting.floor.cpu_ms)" ms "(information)" "info"
-  row "Idle ${idle_seconds} s, countdown running: Linux context switches" "$(val idle.counting.subject.wakeups)" "$(val idle.counting.floor.wakeups)" "" "(information)" "info"
-  row "Idle, countdown running: Linux context switches a second (median)" "$(val idle.counting.subject.wakeups_per_s_median)" "$(val idle.counting.floor.wakeups_per_s_median)" "" "< $switches_before a second (before the lean paint)" "value< $switches_before"
+  row "Idle ${idle_seconds} s, countdown running: CPU (floor: a full-screen window ticking a label of the same size and text)" "$(val idle.counting.subject.cpu_ms)" "$(val idle.counting.floor.cpu_ms)" ms "<= 1.5x floor" "ratio<= 1.5"
+  row "Idle ${idle_seconds} s, countdown running: Linux context switches (same floor)" "$(val idle.counting.subject.wakeups)" "$(val idle.counting.floor.wakeups)" "" "(information)" "info"
+  row "Idle, countdown running: Linux context switches a second (median; same floor)" "$(val idle.counting.subject.wakeups_per_s_median)" "$(val idle.counting.floor.wakeups_per_s_median)" "" "< $switches_before a second (before the lean paint)" "value< $switches_before"
   row "Idle, countdown running: UI-thread wake-ups a second (in-process, 10 s)" "$(val messages.counting.wakeups_per_s)" "" "" "1 a second (<= 1.1: the window's edge)" "value<= 1.1"
   row "Idle ${idle_seconds} s, no countdown: CPU" "$(val idle.still.subject.cpu_ms)" "$(val idle.still.floor.cpu_ms)" ms "floor" "value<=floor+ 10"
   row "Idle ${idle_seconds} s, no countdown: Linux context switches" "$(val idle.still.subject.wakeups)" "$(val idle.still.floor.wakeups)" "" "floor" "value<=floor+ 2"
@@ -78,6 +78,7 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
     top=$(awk -v k="messages.$k" '$1 == k { printf "message %s to \"%s\" %s a second", $2, $3, $4 }' "$kept/top" 2>/dev/null)
     echo "| UI thread in-process, $([ $k = still ] && echo "no countdown" || echo "countdown running"): wake-ups per second $(val messages.$k.wakeups_per_s), messages per second $(val messages.$k.per_s); most frequent: $top | | | | (information) | - |"
   done
+  row "Paint of one countdown tick in-process (WM_PAINT of the label's rectangle)" "$(r3 "$(val repaint.paint_ms)")" "" ms "(information)" "info"
   row "Repaint per countdown tick (floor: the label's rectangle; screen $(kb "$(val repaint.screen_pixels)") px)" "$(kb "$(val repaint.pixels)")" "$(kb "$(val repaint.label_pixels)")" px "<= label rectangle" "ratio<= 1"
   row "Tamsel peak working set, $(kb "$(val screen.width)")x$(kb "$(val screen.height)") @ $(kb "$(val screen.dpi)") DPI" "$(kb "$(val memory.subject.peak_ws_kb)")" "$(kb "$(val memory.floor.peak_ws_kb)")" KB "<= 1.6x floor" "ratio<= 1.6"
   row "Tamsel peak working set, $(kb "$(val hidpi.screen.width)")x$(kb "$(val hidpi.screen.height)") @ $(kb "$(val hidpi.screen.dpi)") DPI (floor on the same screen)" "$(kb "$(val hidpi.memory.subject.peak_ws_kb)")" "$(kb "$(val hidpi.memory.floor.peak_ws_kb)")" KB "<= 1.6x floor" "ratio<= 1.6"

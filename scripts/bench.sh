@@ -110,21 +110,26 @@ if [ -n "$warvel" ]; then
 fi
 
 # --- Idle: CPU time and wake-ups from the Linux side -------------------------------------
-clk_tck=$(getconf CLK_TCK)
-# "<cpu ticks> <context switches>" summed over the threads of a Linux process.
+# "<cpu microseconds> <context switches>" summed over the threads of a Linux process. The
+# scheduler's own count of time on the CPU (schedstat, nanoseconds) where the kernel keeps
+# it: a lean idle second costs less than one clock tick of utime and stime.
 proc_sample() {
-  local pid=$1 ticks=0 switches=0 task stat rest n
+  local pid=$1 us=0 switches=0 task stat rest n ns
   for task in /proc/"$pid"/task/*; do
-    stat=$(cat "$task/stat" 2>/dev/null) || continue
-    rest=${stat##*) }
-    # shellcheck disable=SC2086
-    set -- $rest
-    ticks=$((ticks + ${12} + ${13}))
+    if read -r ns _ <"$task/schedstat" 2>/dev/null; then
+      us=$((us + ns / 1000))
+    else
+      stat=$(cat "$task/stat" 2>/dev/null) || continue
+      rest=${stat##*) }
+      # shellcheck disable=SC2086
+      set -- $rest
+      us=$((us + (${12} + ${13}) * 1000000 / $(getconf CLK_TCK)))
+    fi
     for n in $(awk '/ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null); do
       switches=$((switches + n))
     done
   done
-  echo "$ticks $switches"
+  echo "$us $switches"
 }
 linux_pid() {  # the live Linux process of a Windows image name in our own prefix
   local p
@@ -155,11 +160,14 @@ wait_memory_settled() {
   done
   note "the memory did not settle within two minutes"
 }
-# idle KEY: Tamsel and the floor side by side for idle_seconds, sampled every second.
+# idle KEY FLOOR_TITLE [FLOOR_OPTION...]: Tamsel and the floor side by side for idle_seconds,
+# sampled every second. The floor's window lies over Tamsel's, which runs at the bottom of
+# the z-order in use: both paint every tick, only the floor's reaches the screen.
 idle_phase() {
-  local key=$1 tpid fpid i t0 f0 t1 f1 tp fp
+  local key=$1 floor_title=$2 tpid fpid i t0 f0 t1 f1 tp fp
+  shift 2
   (cd "$(dirname "$tamsel")" && wine ./Tamsel.exe </dev/null >/dev/null 2>&1 &)
-  (cd "$bin" && wine ./bench_floor.exe BenchFloor </dev/null >/dev/null 2>&1 &)
+  (cd "$bin" && wine ./bench_floor.exe "$floor_title" "$@" </dev/null >/dev/null 2>&1 &)
   tpid=$(wait_pid Tamsel.exe)
   fpid=$(wait_pid bench_floor.exe)
   if [ -z "$tpid" ] || [ -z "$fpid" ]; then
@@ -178,15 +186,15 @@ idle_phase() {
     tp=$t1; fp=$f1
   done
   # Totals over the window and the median of the per-second wake-ups.
-  awk -v key="$key" -v hz="$clk_tck" -v t0c="$t0a" -v t0s="$t0b" -v f0c="$f0a" -v f0s="$f0b" '
+  awk -v key="$key" -v t0c="$t0a" -v t0s="$t0b" -v f0c="$f0a" -v f0s="$f0b" '
     { tw[NR] = $4 - $2; fw[NR] = $8 - $6; tc = $3; ts = $4; fc = $7; fs = $8 }
     function median(a, n,   i, j, x) {
       for (i = 2; i <= n; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
     END {
-      printf "idle.%s.subject.cpu_ms %.1f\n", key, (tc - t0c) * 1000 / hz
-      printf "idle.%s.floor.cpu_ms %.1f\n", key, (fc - f0c) * 1000 / hz
+      printf "idle.%s.subject.cpu_ms %.1f\n", key, (tc - t0c) / 1000
+      printf "idle.%s.floor.cpu_ms %.1f\n", key, (fc - f0c) / 1000
       printf "idle.%s.subject.wakeups %d\n", key, ts - t0s
       printf "idle.%s.floor.wakeups %d\n", key, fs - f0s
       printf "idle.%s.subject.wakeups_per_s_median %.1f\n", key, median(tw, NR)
@@ -194,15 +202,15 @@ idle_phase() {
     }' "$work/idle.$key" >>"$results"
   echo "idle $key threads: Tamsel $(ls /proc/"$tpid"/task | wc -l), floor $(ls /proc/"$fpid"/task | wc -l)" >>"$log"
   run_win "$bin/bench_driver.exe" close "Zelvo/TamselDesktop"
-  run_win "$bin/bench_driver.exe" close BenchFloor
+  run_win "$bin/bench_driver.exe" close "$floor_title"
 }
 if [ -n "$tamsel" ]; then
-  note "idle: ${idle_seconds} s with the use countdown running, Tamsel beside the floor"
+  note "idle: ${idle_seconds} s with the use countdown running, Tamsel beside the countdown floor"
   run_win "$bin/bench_driver.exe" settings typical
-  idle_phase counting
+  idle_phase counting BenchCountdownFloor --countdown
   note "idle: ${idle_seconds} s without a countdown"
   run_win "$bin/bench_driver.exe" settings off
-  idle_phase still
+  idle_phase still BenchFloor
   run_win "$bin/bench_driver.exe" settings typical
 fi
 

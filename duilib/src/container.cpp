@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "control_impl.h"
+#include "paint_manager_state.h"
 
 namespace DuiLib {
 
@@ -49,8 +50,11 @@ public:
         RECT clip;
         if (!visible || !IntersectRect(&clip, &rcPaint, &pos)) return;
         ControlImpl::Paint(hdc, rcPaint);
-        for (CControlUI* child : children)
+        PaintManagerState* state = PaintManagerState::Of(manager);
+        for (CControlUI* child : children) {
+            if (PaintStopsAt(state, child)) return;
             if (child->IsVisible()) ControlImpl::Of(child)->Paint(hdc, clip);
+        }
     }
 
     // Later children lie on top: they get the mouse first.

@@ -32,8 +32,10 @@ void ForEachControl(CControlUI* root, const std::function<void(CControlUI*)>& vi
 
 bool RectEmpty(const RECT& rc) { return rc.right <= rc.left || rc.bottom <= rc.top; }
 
-void InvalidateArea(CPaintManagerUI* manager, const RECT& rc) {
+// `textOf`: the control whose text alone changed, which the paint may draw on its own.
+void InvalidateArea(CPaintManagerUI* manager, const RECT& rc, CControlUI* textOf = nullptr) {
     if (!manager || !manager->GetPaintWindow() || RectEmpty(rc)) return;
+    NoteUpdate(PaintManagerState::Of(manager), textOf);
     InvalidateRect(manager->GetPaintWindow(), &rc, FALSE);
 }
 
@@ -90,7 +92,7 @@ ControlImpl::~ControlImpl() = default;
 void ControlImpl::SetText(const std::wstring& value) {
     if (value == text) return;
     text = value;
-    Invalidate();
+    if (owner->IsVisible()) InvalidateArea(manager, pos, owner);
     RaiseNameEvent(owner);
 }
 

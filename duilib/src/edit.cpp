@@ -11,8 +11,6 @@ namespace DuiLib {
 
 namespace {
 
-const wchar_t kEditProp[] = L"DuiLib.EditControl";
-const wchar_t kOldProcProp[] = L"DuiLib.EditOldProc";
 constexpr wchar_t kPasswordChar = 0x25CF;
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -77,9 +75,10 @@ public:
                                     CPaintManagerUI::GetInstance(), nullptr);
         if (!hwnd) return;
         edit = hwnd;
-        SetPropW(hwnd, kEditProp, this);
-        SetPropW(hwnd, kOldProcProp,
-                 reinterpret_cast<HANDLE>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc))));
+        // The window's own user data, not a property: a property is a round trip to the
+        // window server under Wine, and the caret's blink alone sends two messages a second.
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        oldProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditProc)));
         editFont = Font();
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(editFont), FALSE);
         if (password) SendMessageW(hwnd, EM_SETPASSWORDCHAR, kPasswordChar, 0);
@@ -159,6 +158,7 @@ public:
     }
 
     HWND edit = nullptr;
+    WNDPROC oldProc = nullptr;  // the EDIT class's procedure, which EditProc passes on to
     std::wstring tipText;
 
 private:
@@ -197,10 +197,9 @@ private:
 };
 
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto* edit = static_cast<EditImpl*>(GetPropW(hwnd, kEditProp));
-    auto oldProc = reinterpret_cast<WNDPROC>(GetPropW(hwnd, kOldProcProp));
-    if (!oldProc) return DefWindowProcW(hwnd, msg, wParam, lParam);
-    if (!edit) return CallWindowProcW(oldProc, hwnd, msg, wParam, lParam);
+    auto* edit = reinterpret_cast<EditImpl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!edit || !edit->oldProc) return DefWindowProcW(hwnd, msg, wParam, lParam);
+    const WNDPROC oldProc = edit->oldProc;
     PaintManagerState* state = PaintManagerState::Of(edit->manager);
     switch (msg) {
     case WM_KEYDOWN:
@@ -237,8 +236,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     case WM_NCDESTROY: {
-        RemovePropW(hwnd, kEditProp);
-        RemovePropW(hwnd, kOldProcProp);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(oldProc));
         if (edit->edit == hwnd) edit->edit = nullptr;
         return CallWindowProcW(oldProc, hwnd, msg, wParam, lParam);

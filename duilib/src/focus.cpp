@@ -25,13 +25,19 @@ void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKey
     s->focus = control;
     if (old && old != control) old->Invalidate();
     if (!control) return;
+    bool moved = old != control;
     if (HWND native = ControlImpl::Of(control)->NativeWindow()) {
-        if (GetFocus() != native) ::SetFocus(native);
+        if (GetFocus() != native) {
+            ::SetFocus(native);
+            moved = true;
+        }
         if (fromKeyboard) SendMessageW(native, EM_SETSEL, 0, -1);
     } else if (s->hwnd && GetFocus() != s->hwnd) {
         ::SetFocus(s->hwnd);
+        moved = true;
     }
-    control->Invalidate();
+    // A control that keeps the focus looks as it did: nothing to repaint.
+    if (moved) control->Invalidate();
     if (old != control) RaiseFocusEvent(control);
 }
 

@@ -11,7 +11,10 @@ void SendNotify(CControlUI* sender, int type) {
     msg.nType = type;
     msg.pSender = sender;
     msg.dwTimestamp = GetTickCount();
-    GetCursorPos(&msg.ptMouse);
+    // Where the mouse was at the message that led here. Asking for the cursor now costs
+    // round trips to the window server and the display, on every click.
+    const DWORD where = GetMessagePos();
+    msg.ptMouse = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
     if (manager->GetPaintWindow()) ScreenToClient(manager->GetPaintWindow(), &msg.ptMouse);
     s->notifier->Notify(msg);
 }

@@ -24,33 +24,39 @@ void PaintBuffer::Release() {
     width = rows = 0;
 }
 
+bool MakePaintBuffer(PaintBuffer& buffer, HDC hdc, int width, int rows) {
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateTopDownDib(width, rows, &bits);
+    HDC dc = bitmap ? CreateCompatibleDC(hdc) : nullptr;
+    if (!dc) {
+        if (bitmap) DeleteObject(bitmap);
+        return false;
+    }
+    buffer.Release();
+    buffer.dc = dc;
+    buffer.bitmap = bitmap;
+    buffer.oldBitmap = SelectObject(dc, bitmap);
+    buffer.width = width;
+    buffer.rows = rows;
+    return true;
+}
+
 namespace {
 
 // Pixels of one band of a window's paint: 512 KB of back buffer whatever the screen, instead
 // of one as large as the update (a whole 3840x2160 screen is 32 MB).
 constexpr int kPaintBandPixels = 128 * 1024;
 
-// The kept buffer when `width` fits into it; otherwise one as wide as the widest paint so
-// far, with as many rows as a band allows. Null when none can be made.
-PaintBuffer* BufferFor(PaintManagerState* s, HDC hdc, int width) {
+// The kept buffer when it takes the area in as few bands as one of the area's own size
+// would; otherwise one of the area's width and height, at most a band's rows. A countdown's
+// update then takes one band of its own size: GDI+ under Wine works on the whole bitmap of
+// the DC, so a buffer as wide as the screen made a small update cost several times more.
+// Null when none can be made.
+PaintBuffer* BufferFor(PaintManagerState* s, HDC hdc, int width, int height) {
     PaintBuffer& b = s->paintBuffer;
-    if (b.dc && width <= b.width) return &b;
-    const int newWidth = std::max(width, b.width);
-    const int rows = std::max(1, kPaintBandPixels / newWidth);
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateTopDownDib(newWidth, rows, &bits);
-    HDC dc = bitmap ? CreateCompatibleDC(hdc) : nullptr;
-    if (!dc) {
-        if (bitmap) DeleteObject(bitmap);
-        return nullptr;
-    }
-    b.Release();
-    b.dc = dc;
-    b.bitmap = bitmap;
-    b.oldBitmap = SelectObject(dc, bitmap);
-    b.width = newWidth;
-    b.rows = rows;
-    return &b;
+    const int rows = std::min(height, std::max(1, kPaintBandPixels / width));
+    if (b.dc && width <= b.width && rows <= b.rows) return &b;
+    return MakePaintBuffer(b, hdc, width, rows) ? &b : nullptr;
 }
 
 // Drawn off screen first, band by band, so that a ticking countdown never flickers.
@@ -89,7 +95,8 @@ void PaintStraight(PaintManagerState* s, HDC hdc, const RECT& area) {
 void PaintArea(PaintManagerState* s, HDC hdc, const RECT& area) {
     const int width = area.right - area.left;
     if (width <= 0 || area.bottom <= area.top) return;
-    PaintBuffer* buffer = GetObjectType(hdc) == OBJ_MEMDC ? nullptr : BufferFor(s, hdc, width);
+    PaintBuffer* buffer =
+        GetObjectType(hdc) == OBJ_MEMDC ? nullptr : BufferFor(s, hdc, width, area.bottom - area.top);
     if (buffer) PaintInBands(s, hdc, area, *buffer);
     else PaintStraight(s, hdc, area);
     EndImagePaint(s);
@@ -98,7 +105,7 @@ void PaintArea(PaintManagerState* s, HDC hdc, const RECT& area) {
 void PaintWindow(PaintManagerState* s) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(s->hwnd, &ps);
-    if (hdc) PaintArea(s, hdc, ps.rcPaint);
+    if (hdc && !PaintTextChange(s, hdc, ps.rcPaint)) PaintArea(s, hdc, ps.rcPaint);
     EndPaint(s->hwnd, &ps);
 }
 

@@ -25,6 +25,23 @@ struct PaintBuffer {
     HGDIOBJ oldBitmap = nullptr;
     int width = 0, rows = 0;
 };
+// Makes `buffer` a top-down 32-bit bitmap of width x rows in a DC compatible with `hdc`;
+// false, and the buffer as it was, when it cannot be made (paint.cpp).
+bool MakePaintBuffer(PaintBuffer& buffer, HDC hdc, int width, int rows);
+
+// A change of one control's text painted over a kept copy of what lies beneath the control
+// (text_repaint.cpp): a ticking countdown then costs its text, not the shapes and pictures
+// under it.
+struct TextRepaint {
+    CControlUI* pending = nullptr;  // the update since the last paint is this control's text alone
+    bool otherUpdate = false;       // something else was invalidated since the last paint
+    CControlUI* stopAt = nullptr;   // while the copy is taken: the tree is painted up to here
+    bool stopped = false;
+    CControlUI* kept = nullptr;     // the control whose underlay `beneath` holds
+    RECT keptRect{};
+    PaintBuffer beneath;            // what lies under `kept`, at `keptRect`
+    PaintBuffer scratch;            // the underlay with the control painted over it
+};
 
 // A control laid out beside the root, at a rectangle of its own (root_placement.cpp).
 struct Backdrop {
@@ -51,6 +68,7 @@ struct PaintManagerState {
     std::map<std::wstring, HFONT> fonts;
     ImageCache* imageCache = nullptr;  // image_cache.cpp; freed by FreeImages
     PaintBuffer paintBuffer;
+    TextRepaint textRepaint;
     ClientAccessible* accessible = nullptr;  // accessible_object.cpp; made on the first request
 };
 
@@ -82,6 +100,15 @@ void FreeBackdrops(PaintManagerState* state);
 void PaintArea(PaintManagerState* state, HDC hdc, const RECT& area);
 void PaintWindow(PaintManagerState* state);
 void PrintClient(PaintManagerState* state, HDC hdc);
+// Text repaints (text_repaint.cpp). An invalidation of the window: of `textOf`'s text alone,
+// or (null) of anything else.
+void NoteUpdate(PaintManagerState* state, CControlUI* textOf);
+// Paints WM_PAINT's update when it is one control's text alone, over the control's kept
+// underlay; false (and the underlay dropped) when the update is anything else.
+bool PaintTextChange(PaintManagerState* state, HDC hdc, const RECT& area);
+// Asked by a container before each child: true once the paint reached the control whose
+// underlay is being taken, so that nothing from there on is painted.
+bool PaintStopsAt(PaintManagerState* state, CControlUI* child);
 
 // DPI (dpi.cpp). A length at 96 DPI at another DPI.
 int ScaleByDpi(int value, int dpi);

@@ -118,16 +118,44 @@ TEST_F(PaintTest, AWholeWindowPaintedInBandsShowsTheTreeDrawnInOnePiece) {
 }
 
 TEST_F(PaintTest, ALabelRepaintedAloneMatchesTheWholePaint) {
-    // A wide label whose part of the scene is drawn afresh, and a smaller one that keeps its
-    // part of the scene between repaints.
-    for (const wchar_t* name : {L"lblHello", L"lblQuestion"}) {
-        SCOPED_TRACE(testing::Message() << "label " << (name[3] == 'H' ? "lblHello" : "lblQuestion"));
-        CControlUI* label = window->Manager().FindControl(name);
+    // A label whose text alone changes is painted over a kept copy of what lies beneath it;
+    // that copy must follow what is shown over the label and what changes beneath it.
+    struct Case {
+        const char* what;
+        const wchar_t* label;
+        const wchar_t* shown;    // made visible first
+        const wchar_t* beneath;  // given another colour between the second and third text
+    };
+    const Case cases[] = {
+        {"a wide label over the scene", L"lblHello", nullptr, nullptr},
+        {"a smaller label over the scene", L"lblQuestion", nullptr, nullptr},
+        {"the use countdown over its translucent rounded box", L"lblUseTimer", L"lytUseTimer", nullptr},
+        {"a label whose layout changes colour beneath it", L"lblQuestion", nullptr, L"lytWelcome"},
+        // Last: the rest screen then covers the whole day.
+        {"a label under the rest screen", L"lblHello", L"lytRestTimer", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.shown) {
+            CControlUI* shown = window->Manager().FindControl(c.shown);
+            ASSERT_NE(shown, nullptr);
+            shown->SetVisible(true);
+            UpdateWindow(hwnd);
+        }
+        CControlUI* label = window->Manager().FindControl(c.label);
         ASSERT_NE(label, nullptr);
         const RECT rc = label->GetPos();
-        // Twice: the first repaint scales its part of the picture, the second reuses it.
-        for (int i = 0; i < 2; ++i) {
-            label->SetText(i ? L"12:34" : L"00:00");
+        // The first repaint takes what lies beneath, the next ones reuse it.
+        const wchar_t* const texts[] = {L"00:00", L"12:34", L"05:59"};
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2 && c.beneath) {
+                CControlUI* under = window->Manager().FindControl(c.beneath);
+                ASSERT_NE(under, nullptr);
+                under->SetAttribute(L"bkcolor", L"#FF2E7D32");
+                under->Invalidate();
+                UpdateWindow(hwnd);
+            }
+            label->SetText(texts[i]);
             UpdateWindow(hwnd);
         }
         const Pixels part = Shown(hwnd, rc);

@@ -30,6 +30,7 @@ struct Journal {
     std::vector<WPARAM> defaultKeys;
     std::vector<std::pair<int, CControlUI*>> notifications;
     std::vector<CControlUI*> clicks;
+    std::vector<POINT> clickPoints;  // the notification's mouse point, in client coordinates
     std::vector<UINT> customMessages;
     std::vector<std::wstring> createdKinds;
     bool destroyed = false;
@@ -57,7 +58,10 @@ public:
         m_journal->notifications.push_back({msg.nType, msg.pSender});
         CBaseWnd::Notify(msg);
     }
-    void OnClick(TNotifyUI& msg) override { m_journal->clicks.push_back(msg.pSender); }
+    void OnClick(TNotifyUI& msg) override {
+        m_journal->clicks.push_back(msg.pSender);
+        m_journal->clickPoints.push_back(msg.ptMouse);
+    }
     LRESULT HandleCustomMessage(UINT uMsg, WPARAM, LPARAM, BOOL& handled) override {
         m_journal->customMessages.push_back(uMsg);
         if (uMsg == 0x9601) {
@@ -345,6 +349,10 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     EXPECT_EQ(1, ClicksOf(big));
     ASSERT_EQ(1u, journal.clicks.size());
     EXPECT_EQ(big, journal.clicks[0]);
+    // The click tells where it was (within the rounding of the injected position).
+    const POINT centre = Centre(big);
+    EXPECT_NEAR(journal.clickPoints[0].x, centre.x, 1);
+    EXPECT_NEAR(journal.clickPoints[0].y, centre.y, 1);
 
     // A click on a label or the background raises nothing, once the clicks have arrived.
     const int ups = journal.buttonUps;
