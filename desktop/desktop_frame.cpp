@@ -160,6 +160,11 @@ LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
 
 LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = TRUE;
+    // A registered message has no fixed number, so it cannot be a case below.
+    if (IsTaskbarCreatedMessage(uMsg)) {
+        OnShellRestarted();
+        return 0;
+    }
     switch (uMsg) {
     case WM_TIMER:
         OnTimer(wParam);

@@ -65,6 +65,8 @@ private:
     void ShowRestDisplay(bool rest);
     void DropToBottom();
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
+    // "TaskbarCreated": the taskbars hidden again, and the rest screen over them (shell_restart.cpp).
+    void OnShellRestarted();
     // The window over the whole virtual screen, the content on the primary monitor, the
     // scene on the others (other_screens.cpp); again whenever the monitors change.
     void CoverAllMonitors(bool toBottom);

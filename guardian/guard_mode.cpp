@@ -5,6 +5,7 @@
 #include "instance_marker.h"
 #include "keyboard_hook.h"
 #include "process_control.h"
+#include "shell_restart_watch.h"
 #include "shell_windows.h"
 
 namespace {
@@ -27,7 +28,11 @@ void RunGuardMode() {
     if (!MarkRunningInstance(L"ZelvoWarvel")) return;
 
     InstallKeyboardHook();
-    if (RegisterGuardHotKey()) WaitForHotKey();
+    if (RegisterGuardHotKey()) {
+        // Gone before the shell is shown below: a late restart must not hide it again.
+        const ShellRestartWatch watch;
+        WaitForHotKey();
+    }
 
     // Still hooked while the shell comes back and the kid desktop is ended.
     SetDesktopIconsShown(true);

@@ -11,3 +11,9 @@ void SetTaskbarsShown(bool shown) {
          secondary = FindWindowExW(nullptr, secondary, L"Shell_SecondaryTrayWnd", nullptr))
         ShowWindow(secondary, command);
 }
+
+bool IsTaskbarCreatedMessage(UINT message) {
+    // Registered on first use; zero when the system refused, which no message matches.
+    static const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+    return taskbarCreated != 0 && message == taskbarCreated;
+}

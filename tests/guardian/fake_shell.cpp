@@ -6,6 +6,11 @@
 //                        the desktop's icon list and must be left alone
 //   --taskbar            also a "Shell_TrayWnd", unless one exists already
 //   --secondary-taskbars also two "Shell_SecondaryTrayWnd", the taskbars of two more monitors
+//   --restarted=post|send a shell that came back: also a new "Shell_TrayWnd" beside any other
+//                        and one new "Shell_SecondaryTrayWnd", both topmost as the real ones
+//                        are; right after the ready event "TaskbarCreated" goes to every
+//                        top-level window, posted or sent (SendMessageTimeout), as Explorer
+//                        announces its new taskbar
 // Every window is shown without activation; then the event "TamselTestFakeShellReady" is
 // set, if it exists, and the program runs until it is terminated.
 #include <windows.h>
@@ -28,9 +33,9 @@ void RegisterPlainClass(HINSTANCE instance, const wchar_t* name) {
     RegisterClassW(&wc);
 }
 
-HWND TopLevel(HINSTANCE instance, const wchar_t* className, int x, int y) {
-    return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, className, L"", WS_POPUP | WS_VISIBLE, x, y,
-                           200, 150, nullptr, nullptr, instance, nullptr);
+HWND TopLevel(HINSTANCE instance, const wchar_t* className, int x, int y, DWORD exStyle = 0) {
+    return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | exStyle, className, L"", WS_POPUP | WS_VISIBLE, x,
+                           y, 200, 150, nullptr, nullptr, instance, nullptr);
 }
 
 HWND Child(HINSTANCE instance, HWND parent, const wchar_t* className) {
@@ -68,10 +73,26 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         TopLevel(instance, L"Shell_SecondaryTrayWnd", 220, 760);
         TopLevel(instance, L"Shell_SecondaryTrayWnd", 440, 760);
     }
+    const wchar_t* restarted = wcsstr(cmd, L"--restarted=");
+    if (restarted) {
+        RegisterPlainClass(instance, L"Shell_TrayWnd");
+        RegisterPlainClass(instance, L"Shell_SecondaryTrayWnd");
+        TopLevel(instance, L"Shell_TrayWnd", 0, 650, WS_EX_TOPMOST);
+        TopLevel(instance, L"Shell_SecondaryTrayWnd", 660, 650, WS_EX_TOPMOST);
+    }
 
     if (HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"TamselTestFakeShellReady")) {
         SetEvent(ready);
         CloseHandle(ready);
+    }
+    if (restarted) {
+        const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+        if (wcsncmp(restarted, L"--restarted=send", 16) == 0) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(HWND_BROADCAST, taskbarCreated, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+        } else {
+            PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+        }
     }
 
     MSG msg;

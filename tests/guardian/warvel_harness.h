@@ -29,6 +29,7 @@ public:
     explicit FakeShell(const std::wstring& options = L"");
     ~FakeShell();
     bool Ready() const { return m_ready; }
+    DWORD Id() const { return m_process.Id(); }
 
 private:
     testing_support::Process m_process;
