@@ -1,7 +1,9 @@
 // Windows side of the benchmarks: start-up time and memory of a program against the
-// floor program, memory of the guardian in guard mode, the kid settings file, closing a
-// window. Prints "RESULT <key> <value>" lines that scripts/bench.sh puts into its table.
+// floor program, start-up to the picture fully drawn on the screen, memory of the guardian
+// in guard mode, the kid settings file, closing a window. Prints "RESULT <key> <value>"
+// lines that scripts/bench.sh puts into its table.
 //   bench_driver startup RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE [GROUP]
+//   bench_driver drawn RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE [GROUP]
 //   bench_driver guard RUNS FLOOR_CMD FLOOR_TITLE GUARD_CMD
 //   bench_driver settings typical|off|none
 //   bench_driver close TITLE
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -209,13 +212,18 @@ struct StartRun {
     bool ok = false;
     double visibleMs = 0;   // process start to visible full-screen window
     double readyMs = 0;     // ... to the first message answered by its thread
+    double drawnMs = 0;     // ... to its picture fully on the screen (drawn runs)
     Memory memory;
     bool byHook = false;
 };
 
-// One start: time to the visible full-screen window, then memory once it settled, then
-// ask it to end and wait for the exit.
-StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
+// What a run does once the window is visible, instead of reading the memory: it fills in
+// the rest of the run and returns whether the run counts.
+using OnVisible = std::function<bool(HWND hwnd, HANDLE process, StartRun& run)>;
+
+// One start: time to the visible full-screen window, then memory once it settled (or what
+// `onVisible` does), then ask it to end and wait for the exit.
+StartRun RunStart(const std::wstring& cmd, const std::wstring& title, const OnVisible& onVisible = nullptr) {
     StartRun r;
     CloseWindowByTitle(title, 10000);
     g_title = title;
@@ -258,7 +266,10 @@ StartRun RunStart(const std::wstring& cmd, const std::wstring& title) {
     } else {
         r.visibleMs = pollMs;
     }
-    if (hwnd) {
+    if (hwnd && onVisible) {
+        r.ok = onVisible(hwnd, pi.hProcess, r);
+        AskToEnd(hwnd);
+    } else if (hwnd) {
         DWORD_PTR ignored;
         SendMessageTimeoutW(hwnd, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
         r.readyMs = MsSince(g_start);
@@ -342,6 +353,162 @@ int CmdStartup(int runs, const std::wstring& floorCmd, const std::wstring& floor
     PrintResult("memory.floor.rssanon_kb", Median(floor.anon));
     PrintResult("memory.subject.rssanon_kb", Median(subject.anon));
     return subject.visible.empty() ? 1 : 0;
+}
+
+// --- Start-up to the picture fully drawn ---------------------------------------------------
+// Observed from outside, as a person sees it: the screen's pixels at a grid of points (and
+// along the bottom row, which a paint from the top down reaches last) equal what the
+// program's finished picture shows there. The finished picture is learnt from an untimed
+// start, once the screen has stopped changing; points that still change (a ticking
+// countdown, a caret) or that show what was there before the window (the empty root, a
+// white erase) tell nothing and are left out.
+struct Probe {
+    std::vector<POINT> points;
+    std::vector<COLORREF> colours;  // of the finished picture
+    size_t next = 0;                // the point that differed last: looked at first
+};
+
+std::vector<POINT> ProbePoints() {
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    std::vector<POINT> points;
+    for (int i = 0; i < 5; ++i) {
+        for (int j = 0; j < 5; ++j) points.push_back(POINT{w * (2 * i + 1) / 10, h * (2 * j + 1) / 10});
+        points.push_back(POINT{w * (2 * i + 1) / 10, h - 2});
+    }
+    points.push_back(POINT{w - 2, h - 2});
+    return points;
+}
+
+std::vector<COLORREF> ReadScreen(const std::vector<POINT>& points) {
+    std::vector<COLORREF> colours;
+    HDC screen = GetDC(nullptr);
+    for (const POINT& p : points) colours.push_back(GetPixel(screen, p.x, p.y));
+    ReleaseDC(nullptr, screen);
+    return colours;
+}
+
+bool ShowsPicture(Probe& probe) {
+    HDC screen = GetDC(nullptr);
+    const size_t n = probe.points.size();
+    bool all = true;
+    for (size_t k = 0; k < n && all; ++k) {
+        const size_t i = (probe.next + k) % n;
+        if (GetPixel(screen, probe.points[i].x, probe.points[i].y) != probe.colours[i]) {
+            probe.next = i;
+            all = false;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return all;
+}
+
+// Waits (at most 20 s) until the points read the same ten times in a row, 50 ms apart.
+std::vector<COLORREF> SettledScreen(const std::vector<POINT>& points) {
+    std::vector<COLORREF> last = ReadScreen(points);
+    for (int same = 0, i = 0; same < 10 && i < 400; ++i) {
+        Sleep(50);
+        std::vector<COLORREF> now = ReadScreen(points);
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
+// An untimed start that learns the program's finished picture.
+Probe LearnPicture(const std::wstring& cmd, const std::wstring& title) {
+    Probe probe;
+    CloseWindowByTitle(title, 10000);
+    const std::vector<POINT> points = ProbePoints();
+    const std::vector<COLORREF> before = ReadScreen(points);
+    RunStart(cmd, title, [&](HWND, HANDLE, StartRun&) {
+        const std::vector<COLORREF> first = SettledScreen(points);
+        Sleep(1500);
+        const std::vector<COLORREF> second = SettledScreen(points);
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (first[i] != second[i] || first[i] == before[i] || first[i] == RGB(255, 255, 255)) continue;
+            probe.points.push_back(points[i]);
+            probe.colours.push_back(first[i]);
+        }
+        return true;
+    });
+    printf("%ls: %zu of %zu points tell its picture\n", title.c_str(), probe.points.size(), points.size());
+    return probe;
+}
+
+double g_answeredMs = -1;
+void CALLBACK OnAnswered(HWND, UINT, ULONG_PTR, LRESULT) { g_answeredMs = MsSince(g_start); }
+
+// A timed start: visible, then fully drawn; the first message answered is noted on the way.
+StartRun RunDrawn(const std::wstring& cmd, const std::wstring& title, Probe& probe) {
+    return RunStart(cmd, title, [&](HWND hwnd, HANDLE process, StartRun& r) {
+        g_answeredMs = -1;
+        SendMessageCallbackW(hwnd, WM_NULL, 0, 0, OnAnswered, 0);
+        LARGE_INTEGER since;
+        QueryPerformanceCounter(&since);
+        bool drawn = false;
+        while (!(drawn = ShowsPicture(probe)) && MsSince(since) < 30000) {
+            if (MsgWaitForMultipleObjects(1, &process, FALSE, 1, QS_ALLINPUT) == WAIT_OBJECT_0) return false;
+            PumpMessages();
+        }
+        if (!drawn) return false;
+        r.drawnMs = MsSince(g_start);
+        while (g_answeredMs < 0 && MsSince(since) < 40000) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+            PumpMessages();
+        }
+        r.readyMs = g_answeredMs;
+        return true;
+    });
+}
+
+// Median, the least and the most of a series, and its middle half.
+void PrintSpread(const std::string& key, std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    PrintResult((key + "_ms").c_str(), Median(v));
+    PrintResult((key + "_min_ms").c_str(), n ? v.front() : 0);
+    PrintResult((key + "_max_ms").c_str(), n ? v.back() : 0);
+    PrintResult((key + "_q1_ms").c_str(), n ? v[n / 4] : 0);
+    PrintResult((key + "_q3_ms").c_str(), n ? v[(3 * n) / 4] : 0);
+}
+
+int CmdDrawn(int runs, const std::wstring& floorCmd, const std::wstring& floorTitle,
+             const std::wstring& subjectCmd, const std::wstring& subjectTitle, const std::string& group) {
+    Probe floorProbe = LearnPicture(floorCmd, floorTitle);
+    Probe subjectProbe = LearnPicture(subjectCmd, subjectTitle);
+    if (floorProbe.points.empty() || subjectProbe.points.empty()) {
+        fprintf(stderr, "no point tells a finished picture\n");
+        return 1;
+    }
+    struct Series { std::vector<double> visible, drawn, ready; };
+    Series floor, subject;
+    auto add = [](Series& s, const StartRun& r) {
+        if (!r.ok) return;
+        s.visible.push_back(r.visibleMs);
+        s.drawn.push_back(r.drawnMs);
+        s.ready.push_back(r.readyMs);
+    };
+    for (int i = 0; i < runs; ++i) {
+        StartRun f = RunDrawn(floorCmd, floorTitle, floorProbe);
+        StartRun s = RunDrawn(subjectCmd, subjectTitle, subjectProbe);
+        printf("run %d floor %.1f/%.1f/%.1f ms  subject %.1f/%.1f/%.1f ms (visible/answered/drawn)\n", i,
+               f.visibleMs, f.readyMs, f.drawnMs, s.visibleMs, s.readyMs, s.drawnMs);
+        fflush(stdout);
+        add(floor, f);
+        add(subject, s);
+    }
+    const std::string prefix = (group.empty() ? "" : group + ".") + "drawn.";
+    PrintResult((prefix + "floor.ok").c_str(), floor.drawn.size());
+    PrintResult((prefix + "subject.ok").c_str(), subject.drawn.size());
+    PrintResult((prefix + "floor.points").c_str(), floorProbe.points.size());
+    PrintResult((prefix + "subject.points").c_str(), subjectProbe.points.size());
+    for (auto* side : {&floor, &subject}) {
+        const std::string who = prefix + (side == &floor ? "floor." : "subject.");
+        PrintSpread(who + "drawn", side->drawn);
+        PrintSpread(who + "visible", side->visible);
+        PrintResult((who + "ready_ms").c_str(), Median(side->ready));
+    }
+    return subject.drawn.empty() || floor.drawn.empty() ? 1 : 0;
 }
 
 // The guardian has no window: it is settled once it waits for input.
@@ -436,12 +603,16 @@ int wmain(int argc, wchar_t** argv) {
         return CmdStartup(_wtoi(argv[2]), argv[3], argv[4], argv[5], argv[6],
                           std::string(group.begin(), group.end()));
     }
+    if (cmd == L"drawn" && (argc == 7 || argc == 8)) {
+        std::wstring group = argc == 8 ? argv[7] : L"";
+        return CmdDrawn(_wtoi(argv[2]), argv[3], argv[4], argv[5], argv[6], std::string(group.begin(), group.end()));
+    }
     if (cmd == L"guard" && argc == 6) return CmdGuard(_wtoi(argv[2]), argv[3], argv[4], argv[5]);
     if (cmd == L"settings" && argc == 3) return CmdSettings(argv[2]);
     if (cmd == L"close" && argc == 3) {
         CloseWindowByTitle(argv[2], 10000);
         return 0;
     }
-    fwprintf(stderr, L"usage: bench_driver startup|guard|settings|close ...\n");
+    fwprintf(stderr, L"usage: bench_driver startup|drawn|guard|settings|close ...\n");
     return 2;
 }

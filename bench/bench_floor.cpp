@@ -1,6 +1,6 @@
 // The floor of the benchmarks: the least a program that shows a full-screen window with
 // one text can do.
-//   bench_floor [TITLE [--dlls] [--gdiplus] [--countdown]]
+//   bench_floor [TITLE [--dlls] [--gdiplus] [--countdown] [--picture]]
 // TITLE defaults to "BenchFloor". The options add, before the window, what the kid desktop
 // brings along, to see what each costs: --dlls loads the system DLLs that Tamsel.exe and
 // DuiLib.dll import, which a plain start has when its window shows (crypt32.dll, gdiplus.dll
@@ -11,12 +11,56 @@
 // edge, 28 from the top, scaled to the screen's DPI) and the same "mm:ss" text from 30:00
 // down, right-aligned 4 pixels in from its edge in the same face, bold, 38 pixels high at 96
 // DPI. Each tick repaints the label's rectangle only.
+// --picture paints a full-screen picture of its own instead of the text: the least a
+// program that fills every pixel of the screen with a picture can do. Its first paint makes
+// the picture once in memory (a vertical gradient, one colour a row, in the kid desktop's
+// sky colours) and hands the whole client area to the system in one blit; later paints
+// blit the part asked for.
 #include <windows.h>
 
 #include <cwchar>
 #include <initializer_list>
 
 namespace {
+
+bool g_picture = false;
+HDC g_pictureDc = nullptr;  // the picture, made at the first paint
+
+// One colour a row, from the sky's top colour to its bottom one.
+HDC MakePicture(HDC hdc, int width, int height) {
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = dib ? CreateCompatibleDC(hdc) : nullptr;
+    if (!dc) return nullptr;
+    SelectObject(dc, dib);
+    const int top[3] = {0x63, 0xBD, 0xF2}, bottom[3] = {0xE6, 0xF7, 0xFF};
+    DWORD* pixel = static_cast<DWORD*>(bits);
+    for (int y = 0; y < height; ++y) {
+        DWORD c = 0;
+        for (int i = 0; i < 3; ++i)
+            c = c << 8 | DWORD(top[i] + (bottom[i] - top[i]) * y / (height > 1 ? height - 1 : 1));
+        for (int x = 0; x < width; ++x) *pixel++ = c;
+    }
+    return dc;
+}
+
+void PaintPicture(HWND hwnd, HDC hdc, const RECT& area) {
+    if (!g_pictureDc) {
+        RECT rc;
+        GetClientRect(hwnd, &rc);
+        g_pictureDc = MakePicture(hdc, rc.right, rc.bottom);
+        if (!g_pictureDc) return;
+    }
+    BitBlt(hdc, area.left, area.top, area.right - area.left, area.bottom - area.top, g_pictureDc,
+           area.left, area.top, SRCCOPY);
+}
 
 constexpr UINT_PTR kTickTimer = 1;
 
@@ -68,7 +112,9 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC hdc = BeginPaint(hwnd, &ps);
-        if (g_countdown.font) {
+        if (g_picture) {
+            PaintPicture(hwnd, hdc, ps.rcPaint);
+        } else if (g_countdown.font) {
             PaintCountdown(hdc);
         } else {
             RECT rc;
@@ -117,12 +163,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
     if (cmdLine && *cmdLine && *cmdLine != L'-') swscanf(cmdLine, L"%127ls", title);
     if (cmdLine && (wcsstr(cmdLine, L"--dlls") || wcsstr(cmdLine, L"--gdiplus"))) LoadKidDesktopDlls();
     if (cmdLine && wcsstr(cmdLine, L"--gdiplus")) StartGdiplus();
+    g_picture = cmdLine && wcsstr(cmdLine, L"--picture");
 
     WNDCLASSW wc = {};
     wc.lpfnWndProc = FloorProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    // A picture covers the whole client area: nothing to erase first.
+    wc.hbrBackground = g_picture ? nullptr : reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = L"BenchFloorWnd";
     RegisterClassW(&wc);
 

@@ -44,12 +44,20 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
 {
   echo "# Benchmarks"
   echo
-  echo "Measured $(how measured) by \`scripts/bench.sh\` on $(how machine), Xvfb 1920x1080x24 at $(kb "$(val screen.dpi)") DPI; the row that says so on Xvfb 3840x2160x24 at $(kb "$(val hidpi.screen.dpi)") DPI."
+  echo "Measured $(how measured) by \`scripts/bench.sh\` on $(how machine), Xvfb 1920x1080x24 at $(kb "$(val screen.dpi)") DPI; the rows that say so on Xvfb 3840x2160x24 at $(kb "$(val hidpi.screen.dpi)") DPI."
   echo "Medians of repeated runs; every floor was measured in the same run. Install layout: $(how layout)."
   echo
   echo "| Measure | Tamsel / Warvel | Floor | Ratio | Goal | Met |"
   echo "|---|---|---|---|---|---|"
   row "Start-up to visible full-screen window (median of $runs alternating runs)" "$(r1 "$(val startup.subject.visible_ms)")" "$(r1 "$(val startup.floor.visible_ms)")" ms "<= 1.2x floor" "ratio<= 1.2"
+  for g in "" hidpi.; do
+    d=${g}drawn
+    [ -n "$(val $d.subject.drawn_ms)" ] || [ -z "$g" ] || continue
+    screen="$(kb "$(val ${g}screen.width)")x$(kb "$(val ${g}screen.height)") @ $(kb "$(val ${g}screen.dpi)") DPI"
+    row "Start-up to the desktop fully drawn on the screen, $screen (floor: a window that paints a full-screen picture; median of $(kb "$(val $d.subject.ok)") alternating runs)" "$(r1 "$(val $d.subject.drawn_ms)")" "$(r1 "$(val $d.floor.drawn_ms)")" ms "<= 1.3x floor" "ratio<= 1.3"
+    [ -n "$(val $d.subject.drawn_ms)" ] &&
+      echo "| Spread of those runs, $screen: Tamsel $(r1 "$(val $d.subject.drawn_min_ms)")-$(r1 "$(val $d.subject.drawn_max_ms)") ms (middle half $(r1 "$(val $d.subject.drawn_q1_ms)")-$(r1 "$(val $d.subject.drawn_q3_ms)")), floor $(r1 "$(val $d.floor.drawn_min_ms)")-$(r1 "$(val $d.floor.drawn_max_ms)") ms (middle half $(r1 "$(val $d.floor.drawn_q1_ms)")-$(r1 "$(val $d.floor.drawn_q3_ms)")); visible in the same runs $(r1 "$(val $d.subject.visible_ms)") ms against $(r1 "$(val $d.floor.visible_ms)") ms | | | | (information) | - |"
+  done
   row "Start-up stage: floor + the system DLLs a plain start of Tamsel loads" "$(r1 "$(val dlls.startup.subject.visible_ms)")" "$(r1 "$(val dlls.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up stage: floor + those DLLs + GDI+ started" "$(r1 "$(val gdiplus.startup.subject.visible_ms)")" "$(r1 "$(val gdiplus.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up to first message answered" "$(r1 "$(val startup.subject.ready_ms)")" "$(r1 "$(val startup.floor.ready_ms)")" ms "(information)" "info"

@@ -3,8 +3,8 @@
 # the bench, keeps the figures in BUILD_DIR/bench-results/, and has scripts/bench-table.sh
 # print the table and write it to docs/bench.md.
 #   scripts/bench.sh
-# BUILD_DIR (default ./build-bench), BENCH_RUNS (start-ups per program, default 15; also on
-# the 3840x2160 screen at 192 DPI),
+# BUILD_DIR (default ./build-bench), BENCH_RUNS (start-ups per program, default 15, for the
+# start to visible and to fully drawn; also on the 3840x2160 screen at 192 DPI),
 # BENCH_IDLE_SECONDS (length of each idle measurement, default 60), BENCH_OUTPUT (default
 # docs/bench.md; "-" writes no file). Unless BENCH_OUTPUT is "-", the README's table under
 # "## Benchmarks" is replaced by the same table.
@@ -102,6 +102,14 @@ if [ -n "$tamsel" ]; then
     "$floor_exe StageDlls --dlls" StageDlls dlls || note "stage run failed (see log)"
   run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
     "$floor_exe StageGdiplus --gdiplus" StageGdiplus gdiplus || note "stage run failed (see log)"
+fi
+# Start to the desktop fully drawn, seen on the screen, against a floor that paints a
+# full-screen picture of its own (bench_floor --picture; docs/bench.md says why it is fair).
+picture_floor_cmd="$floor_cmd --picture"
+if [ -n "$tamsel" ]; then
+  note "start-up to the desktop fully drawn: $runs runs each of Tamsel and the picture floor, alternating"
+  run_win "$bin/bench_driver.exe" drawn "$runs" "$picture_floor_cmd" BenchFloor \
+    "$(winpath "$tamsel")" "Zelvo/TamselDesktop" || note "fully drawn run failed (see log)"
 fi
 if [ -n "$warvel" ]; then
   note "memory: Warvel in guard mode"
@@ -269,6 +277,9 @@ if [ -n "$tamsel" ]; then
   wine_session "$build" 3840x2160x24
   run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
     "$(winpath "$tamsel")" "Zelvo/TamselDesktop" hidpi || note "192 DPI run failed (see log)"
+  note "start-up to the desktop fully drawn on the 3840x2160 screen at 192 DPI"
+  run_win "$bin/bench_driver.exe" drawn "$runs" "$picture_floor_cmd" BenchFloor \
+    "$(winpath "$tamsel")" "Zelvo/TamselDesktop" hidpi || note "192 DPI fully drawn run failed (see log)"
   hidpi_restore
 fi
 

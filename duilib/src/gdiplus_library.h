@@ -16,7 +16,7 @@ namespace DuiLib {
     F(GdipCreatePathGradientFromPath) F(GdipCreatePen1) F(GdipCreateSolidFill) F(GdipDeleteBrush)             \
     F(GdipDeleteGraphics) F(GdipDeletePath) F(GdipDeletePen) F(GdipDisposeImage) F(GdipDrawImageRectRect)     \
     F(GdipDrawPath) F(GdipFillPath) F(GdipFlush) F(GdipGetImageGraphicsContext) F(GdipGetPathWorldBounds)     \
-    F(GdipSetInterpolationMode) F(GdipSetPathGradientCenterColor)                                             \
+    F(GdipSetClipRectI) F(GdipSetInterpolationMode) F(GdipSetPathGradientCenterColor)                                             \
     F(GdipSetPathGradientSurroundColorsWithCount) F(GdipSetPenEndCap) F(GdipSetPenLineJoin)                   \
     F(GdipSetPenStartCap) F(GdipSetPixelOffsetMode) F(GdipSetSmoothingMode) F(GdipStartPathFigure)
 

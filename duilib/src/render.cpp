@@ -82,21 +82,11 @@ void StrokeShapeWithGdi(HDC hdc, const RECT& rc, DWORD color, int width, int rou
     DeleteObject(pen);
 }
 
-}  // namespace
-
-void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round) {
-    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    // Opaque square fills are the common case (backgrounds): plain GDI is faster.
-    if (round == 0 && (top >> 24) == 0xFF && top == bottom) {
-        HBRUSH brush = CreateSolidBrush(ToColorRef(top));
-        FillRect(hdc, &rc, brush);
-        DeleteObject(brush);
-        return;
-    }
-    GraphicsOnDc gr(hdc);
-    if (!gr.g) return FillShapeWithGdi(hdc, rc, top, round);
+// The shape filled by GDI+ on `gr`: one colour, or a vertical gradient from `top` to `bottom`
+// over `rc` (whatever part of it the shape covers).
+void FillWithGdiplus(const GraphicsOnDc& gr, const RECT& shape, const RECT& rc, DWORD top, DWORD bottom, int round) {
     const GdiplusFunctions& f = *gr.f;
-    GpPath* path = ShapePath(f, rc, round, 0);
+    GpPath* path = ShapePath(f, shape, round, 0);
     if (!path) return;
     GpBrush* brush = nullptr;
     if (top == bottom) {
@@ -116,6 +106,63 @@ void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round) {
         f.GdipDeleteBrush(brush);
     }
     f.GdipDeletePath(path);
+}
+
+// An opaque vertical gradient over a square rectangle (a whole-window background) is one
+// colour a row. GDI+ fills one column of it, in the rows it has in `rc`, and each row of the
+// part being painted is that column's pixel stretched across: the same pixels for a
+// fraction of the work. False when that cannot be done.
+bool FillSquareGradient(HDC hdc, const RECT& rc, DWORD top, DWORD bottom) {
+    RECT box{}, part{};
+    if (GetClipBox(hdc, &box) == ERROR) return false;
+    if (!IntersectRect(&part, &box, &rc)) return true;
+    if (part.top < 0) return false;  // the column holds the rows from 0 down
+    void* bits = nullptr;
+    HBITMAP column = CreateTopDownDib(1, part.bottom, &bits);
+    HDC mem = column ? CreateCompatibleDC(hdc) : nullptr;
+    if (!mem) {
+        if (column) DeleteObject(column);
+        return false;
+    }
+    HGDIOBJ old = SelectObject(mem, column);
+    bool filled = false;
+    {
+        GraphicsOnDc gr(mem);
+        if (gr.g) {
+            const RECT shape{0, part.top, 1, part.bottom};
+            FillWithGdiplus(gr, shape, RECT{0, rc.top, rc.right - rc.left, rc.bottom}, top, bottom, 0);
+            filled = true;
+        }
+    }
+    if (filled) {
+        GdiFlush();
+        const int oldMode = SetStretchBltMode(hdc, COLORONCOLOR);
+        StretchBlt(hdc, part.left, part.top, part.right - part.left, part.bottom - part.top, mem, 0, part.top, 1,
+                   part.bottom - part.top, SRCCOPY);
+        SetStretchBltMode(hdc, oldMode);
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(column);
+    return filled;
+}
+
+}  // namespace
+
+void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round) {
+    if (rc.right <= rc.left || rc.bottom <= rc.top) return;
+    const bool opaque = (top >> 24) == 0xFF && (bottom >> 24) == 0xFF;
+    // Opaque square fills are the common case (backgrounds): plain GDI is faster.
+    if (round == 0 && opaque && top == bottom) {
+        HBRUSH brush = CreateSolidBrush(ToColorRef(top));
+        FillRect(hdc, &rc, brush);
+        DeleteObject(brush);
+        return;
+    }
+    if (round == 0 && opaque && FillSquareGradient(hdc, rc, top, bottom)) return;
+    GraphicsOnDc gr(hdc);
+    if (!gr.g) return FillShapeWithGdi(hdc, rc, top, round);
+    FillWithGdiplus(gr, rc, rc, top, bottom, round);
 }
 
 void StrokeShape(HDC hdc, const RECT& rc, DWORD color, int width, int round) {

@@ -7,6 +7,7 @@
 #include "vector_picture.h"
 
 #include "attribute_values.h"
+#include "edge_smoothing.h"
 #include "gdiplus_library.h"
 #include "render.h"
 
@@ -33,35 +34,56 @@ namespace {
 const GdiplusFunctions& Gp() { return *LoadedGdiplus(); }
 
 constexpr int kMaxGroupDepth = 16;
-// Edges are smoothed by drawing at `factor` times the size and averaging (GDI+ of some
-// systems, Wine's among them, does not smooth edges itself): three times for icons, twice
-// for whole-screen scenes, a band at a time. A band holds about kPictureBandPixels pixels at
-// the size shown, factor x factor times as many while it is drawn.
+// Where GDI+ does not smooth edges itself (edge_smoothing.cpp), they are smoothed by drawing
+// at `factor` times the size and averaging: three times for icons, twice for whole-screen
+// scenes; where it does, the picture is drawn once at the size shown. A band at a time: a
+// band holds about kPictureBandPixels pixels at the size shown, factor x factor times as
+// many while it is drawn. (Where the bands lie decides a few edge pixels of Wine's GDI+: the
+// bands stay as the committed pictures know them.)
 constexpr int kPictureBandPixels = 64 * 1024;
 constexpr int kSmallPicturePixels = 512 * 512;
 constexpr int kBandMargin = 16;
 
-// Averages each factor x factor block of premultiplied pixels into one.
-void Downsample(const DWORD* from, int fromWidth, DWORD* to, int width, int rows, int factor) {
-    const unsigned area = static_cast<unsigned>(factor * factor);
+// Averages each kFactor x kFactor block of premultiplied pixels into one. Most blocks are
+// one colour (empty sky, the inside of a shape): their average is that colour.
+template <int kFactor>
+void DownsampleBy(const DWORD* from, int fromWidth, DWORD* to, int toWidth, int width, int rows) {
+    constexpr unsigned kArea = kFactor * kFactor;
     for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < width; ++x) {
+        const DWORD* top = from + static_cast<size_t>(y) * kFactor * fromWidth;
+        DWORD* out = to + static_cast<size_t>(y) * toWidth;
+        for (int x = 0; x < width; ++x, top += kFactor) {
+            const DWORD first = top[0];
+            bool same = true;
+            for (int dy = 0; dy < kFactor && same; ++dy)
+                for (int dx = 0; dx < kFactor; ++dx) same = same && top[dy * fromWidth + dx] == first;
+            if (same) {
+                out[x] = first;
+                continue;
+            }
             unsigned sum[4] = {0, 0, 0, 0};
-            for (int dy = 0; dy < factor; ++dy) {
-                const DWORD* row = from + static_cast<size_t>(y * factor + dy) * fromWidth + x * factor;
-                for (int dx = 0; dx < factor; ++dx) {
-                    const DWORD p = row[dx];
+            for (int dy = 0; dy < kFactor; ++dy) {
+                for (int dx = 0; dx < kFactor; ++dx) {
+                    const DWORD p = top[dy * fromWidth + dx];
                     sum[0] += p & 0xFF;
                     sum[1] += (p >> 8) & 0xFF;
                     sum[2] += (p >> 16) & 0xFF;
                     sum[3] += p >> 24;
                 }
             }
-            to[static_cast<size_t>(y) * width + x] = ((sum[3] + area / 2) / area) << 24 |
-                                                    ((sum[2] + area / 2) / area) << 16 |
-                                                    ((sum[1] + area / 2) / area) << 8 | ((sum[0] + area / 2) / area);
+            out[x] = ((sum[3] + kArea / 2) / kArea) << 24 | ((sum[2] + kArea / 2) / kArea) << 16 |
+                     ((sum[1] + kArea / 2) / kArea) << 8 | ((sum[0] + kArea / 2) / kArea);
         }
     }
+}
+
+// `width` pixels of `rows` rows; fromWidth and toWidth are the rows' lengths in memory.
+void Downsample(const DWORD* from, int fromWidth, DWORD* to, int toWidth, int width, int rows, int factor) {
+    if (factor == 3) DownsampleBy<3>(from, fromWidth, to, toWidth, width, rows);
+    else if (factor == 2) DownsampleBy<2>(from, fromWidth, to, toWidth, width, rows);
+    else
+        for (int y = 0; y < rows; ++y)
+            std::copy_n(from + static_cast<size_t>(y) * fromWidth, width, to + static_cast<size_t>(y) * toWidth);
 }
 
 struct Shape {
@@ -367,10 +389,12 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
     if (!LoadedGdiplus()) return;  // no GDI+: the picture is left out, like an image
     const float kx = width / picture->width, ky = height / picture->height;
     const int partWidth = part.right - part.left;
-    const int factor = width * height <= kSmallPicturePixels ? 3 : 2;
+    const int factor = GdiplusSmoothsEdges() ? 1 : width * height <= kSmallPicturePixels ? 3 : 2;
     const int bandRows = std::max(1, std::min<int>(part.bottom - part.top, kPictureBandPixels / std::max(1, partWidth)));
     // Each band is drawn with a margin around it: shapes that cross the edge of the drawing
     // surface come out a little different near that edge, so no edge lies where it shows.
+    // GDI+ draws only inside the band (a clip), not in the margin: nobody sees it, and the
+    // margin made most of the work.
     const int superWidth = (partWidth + 2 * kBandMargin) * factor, superRows = (bandRows + 2 * kBandMargin) * factor;
     void* superBits = nullptr;
     void* bandBits = nullptr;
@@ -393,22 +417,32 @@ void DrawVectorPicture(HDC hdc, const std::wstring& file, const RECT& rc) {
             const int rows = std::min(bandRows, static_cast<int>(part.bottom) - top);
             const RECT band{part.left, top, part.right, top + rows};
             std::vector<const Shape*> inBand;
+            RECT used{};  // where the band's shapes may paint
             for (size_t i = 0; i < bounds.size(); ++i) {
                 RECT overlap{};
-                if (IntersectRect(&overlap, &bounds[i], &band)) inBand.push_back(&picture->shapes[i]);
+                if (!IntersectRect(&overlap, &bounds[i], &band)) continue;
+                inBand.push_back(&picture->shapes[i]);
+                UnionRect(&used, &used, &overlap);
             }
             if (inBand.empty()) continue;
-            std::fill_n(static_cast<DWORD*>(superBits), static_cast<size_t>(superWidth) * superRows, 0u);
+            // Only the columns that the band's shapes may reach are drawn, averaged and blended;
+            // elsewhere the picture is transparent and would leave the band as it is.
+            const int left = used.left - part.left, usedWidth = used.right - used.left;
+            const int margin = kBandMargin * factor;
+            DWORD* const shown = static_cast<DWORD*>(superBits) + static_cast<size_t>(margin) * superWidth + margin +
+                                 left * factor;
+            for (int y = 0; y < rows * factor; ++y)
+                std::fill_n(shown + static_cast<size_t>(y) * superWidth, usedWidth * factor, 0u);
+            Gp().GdipSetClipRectI(g, margin + left * factor, margin, usedWidth * factor, rows * factor,
+                                  CombineModeReplace);
             const Mapping m{(rc.left - part.left + kBandMargin) * static_cast<float>(factor),
                             (rc.top - top + kBandMargin) * static_cast<float>(factor), kx * factor, ky * factor,
                             std::min(kx, ky) * factor};
             for (const Shape* shape : inBand) DrawShape(g, *shape, m, 0);
             Gp().GdipFlush(g, FlushIntentionSync);
-            const DWORD* shown = static_cast<const DWORD*>(superBits) +
-                                 static_cast<size_t>(kBandMargin * factor) * superWidth + kBandMargin * factor;
-            Downsample(shown, superWidth, static_cast<DWORD*>(bandBits), partWidth, rows, factor);
+            Downsample(shown, superWidth, static_cast<DWORD*>(bandBits) + left, partWidth, usedWidth, rows, factor);
             BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            GdiAlphaBlend(hdc, part.left, top, partWidth, rows, bandDc, 0, 0, partWidth, rows, blend);
+            GdiAlphaBlend(hdc, used.left, top, usedWidth, rows, bandDc, left, 0, usedWidth, rows, blend);
         }
         SelectObject(bandDc, old);
     }
