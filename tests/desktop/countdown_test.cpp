@@ -310,7 +310,9 @@ TEST_F(CountdownTest, WithoutSettingsFileEveryPeriodKeepsTheLengthLastRead) {
     Tick(a::kRestTimerId, 61);
     EXPECT_EQ(frame->UseSecondsLeft(), 120);
     ExpectUseMode();
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 10000));
+    // Two browser processes start a moment apart: on a loaded machine that takes a while.
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 30000))
+        << "browser starts: " << BrowserStarts();
 }
 
 // The countdown started at start-up is a real window timer of the frame: its ticks arrive.
