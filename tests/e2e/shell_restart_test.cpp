@@ -66,23 +66,11 @@ bool Above(HWND upper, HWND lower) {
     return false;
 }
 
-struct WindowSearch {
-    DWORD processId;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectVisibleWindow(HWND w, LPARAM param) {
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(w, &owner);
-    if (owner == search->processId && IsWindowVisible(w)) search->found.push_back(w);
-    return TRUE;
-}
-
 std::vector<HWND> VisibleWindowsOf(DWORD processId) {
-    WindowSearch search{processId, {}};
-    EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> shown;
+    for (HWND w : testing_support::TopLevelWindowsOf(processId))
+        if (IsWindowVisible(w)) shown.push_back(w);
+    return shown;
 }
 
 // The old shell goes (its windows with it) and a new one comes and announces its taskbar.

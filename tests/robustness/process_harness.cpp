@@ -34,28 +34,8 @@ Install MakeInstall(const std::wstring& name, bool guardian) {
 }
 
 
-namespace {
-struct WindowSearch {
-    DWORD pid;
-    std::vector<HWND> found;
-};
-BOOL CALLBACK CollectWindowOf(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<WindowSearch*>(param);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    if (pid == search->pid) search->found.push_back(window);
-    return TRUE;
-}
-}  // namespace
-
-std::vector<HWND> WindowsOf(DWORD pid) {
-    WindowSearch search{pid, {}};
-    EnumWindows(CollectWindowOf, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 HWND DesktopWindowOf(DWORD pid) {
-    for (HWND window : WindowsOf(pid)) {
+    for (HWND window : TopLevelWindowsOf(pid)) {
         wchar_t title[64] = {};
         GetWindowTextW(window, title, 64);
         if (std::wstring(title) == L"Zelvo/TamselDesktop") return window;

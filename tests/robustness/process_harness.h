@@ -26,12 +26,11 @@ Install MakeInstall(const std::wstring& name, bool guardian);
 using testing_support::IconView;
 using testing_support::IsShown;
 using testing_support::SetShown;
+using testing_support::TopLevelWindowsOf;
 using testing_support::WaitForTaskbar;
 
 // The "Zelvo/TamselDesktop" window of process `pid`, or null.
 HWND DesktopWindowOf(DWORD pid);
-// Top-level windows that belong to process `pid`.
-std::vector<HWND> WindowsOf(DWORD pid);
 bool NamedMutexExists(const wchar_t* name);
 
 // Waits for the process to end while pumping this thread's messages (a started program

@@ -160,7 +160,7 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
         } else {
             ++faults;
             ADD_FAILURE() << "Tamsel runs without a desktop window (" << ExpectName(damage.expect) << "): "
-                          << WindowsOf(tamsel.Id()).size() << " top-level windows of its own, instance mutex "
+                          << TopLevelWindowsOf(tamsel.Id()).size() << " top-level windows of its own, instance mutex "
                           << (NamedMutexExists(L"ZelvoTamsel") ? "present" : "absent") << ", "
                           << testing_support::CountProcesses(L"Tamsel.exe") << " Tamsel processes";
             tamsel.Kill();

@@ -127,7 +127,7 @@ TEST(TamselCommandLines, ForwardingAndSecondInstanceRunsCreateNoWindow) {
         ASSERT_TRUE(run.Valid());
         bool sawWindow = false;
         bool ended = testing_support::WaitUntil([&] {
-            sawWindow = sawWindow || !WindowsOf(run.Id()).empty();
+            sawWindow = sawWindow || !TopLevelWindowsOf(run.Id()).empty();
             return WaitForSingleObject(run.Handle(), 0) == WAIT_OBJECT_0;
         }, 15000);
         if (!ended) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -35,5 +36,8 @@ std::wstring ToolTipText(HWND tip, HWND owner);
 
 // The top-level window a person sees at the middle of `window`.
 HWND SeenAtMiddleOf(HWND window);
+
+// Every top-level window of the process, shown or not.
+std::vector<HWND> TopLevelWindowsOf(DWORD processId);
 
 }  // namespace testing_support
