@@ -41,6 +41,12 @@ bool MakePaintBuffer(PaintBuffer& buffer, HDC hdc, int width, int rows) {
     return true;
 }
 
+void PaintLayers(PaintManagerState* s, HDC hdc, const RECT& area) {
+    FillRect(hdc, &area, BackgroundBrush());
+    PaintBackdrops(s, hdc, area);
+    if (s->root) ControlImpl::Of(s->root)->Paint(hdc, area);
+}
+
 namespace {
 
 // Pixels of one band of a window's paint: 512 KB of back buffer whatever the screen, instead
@@ -62,7 +68,6 @@ PaintBuffer* BufferFor(PaintManagerState* s, HDC hdc, int width, int height) {
 // Drawn off screen first, band by band, so that a ticking countdown never flickers.
 void PaintInBands(PaintManagerState* s, HDC hdc, const RECT& area, PaintBuffer& buffer) {
     const int width = area.right - area.left;
-    HBRUSH background = BackgroundBrush();
     for (int top = area.top; top < area.bottom; top += buffer.rows) {
         const RECT band{area.left, top, area.right, std::min<LONG>(area.bottom, top + buffer.rows)};
         const int rows = band.bottom - band.top;
@@ -72,9 +77,7 @@ void PaintInBands(PaintManagerState* s, HDC hdc, const RECT& area, PaintBuffer& 
         SelectClipRgn(buffer.dc, clip);
         DeleteObject(clip);
         SetViewportOrgEx(buffer.dc, -band.left, -band.top, nullptr);
-        FillRect(buffer.dc, &band, background);
-        PaintBackdrops(s, buffer.dc, band);
-        if (s->root) ControlImpl::Of(s->root)->Paint(buffer.dc, band);
+        PaintLayers(s, buffer.dc, band);
         SetViewportOrgEx(buffer.dc, 0, 0, nullptr);
         BitBlt(hdc, band.left, band.top, width, rows, buffer.dc, 0, 0, SRCCOPY);
     }
@@ -84,9 +87,7 @@ void PaintInBands(PaintManagerState* s, HDC hdc, const RECT& area, PaintBuffer& 
 void PaintStraight(PaintManagerState* s, HDC hdc, const RECT& area) {
     const int saved = SaveDC(hdc);
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
-    FillRect(hdc, &area, BackgroundBrush());
-    PaintBackdrops(s, hdc, area);
-    if (s->root) ControlImpl::Of(s->root)->Paint(hdc, area);
+    PaintLayers(s, hdc, area);
     RestoreDC(hdc, saved);
 }
 

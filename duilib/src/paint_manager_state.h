@@ -98,6 +98,9 @@ void FreeBackdrops(PaintManagerState* state);
 // Painting (paint.cpp): `area` of the client area into `hdc`; WM_PAINT's update; the whole
 // client area into WM_PRINTCLIENT's DC.
 void PaintArea(PaintManagerState* state, HDC hdc, const RECT& area);
+// Everything the window shows over `area`, drawn into `hdc` in client coordinates: the
+// background, the backdrops, the control tree.
+void PaintLayers(PaintManagerState* state, HDC hdc, const RECT& area);
 void PaintWindow(PaintManagerState* state);
 void PrintClient(PaintManagerState* state, HDC hdc);
 // Text repaints (text_repaint.cpp). An invalidation of the window: of `textOf`'s text alone,

@@ -58,11 +58,9 @@ bool TakeUnderlay(PaintManagerState* s, HDC hdc, CControlUI* control, const RECT
     if (!MakePaintBuffer(t.beneath, hdc, width, height) || !MakePaintBuffer(t.scratch, hdc, width, height))
         return false;
     PaintInto(t.beneath, area, [&](HDC dc) {
-        FillRect(dc, &area, BackgroundBrush());
-        PaintBackdrops(s, dc, area);
         t.stopAt = control;
         t.stopped = false;
-        ControlImpl::Of(s->root)->Paint(dc, area);
+        PaintLayers(s, dc, area);
         t.stopAt = nullptr;
         t.stopped = false;
     });
