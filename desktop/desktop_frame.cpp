@@ -22,12 +22,6 @@ Control* FindAs(const DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
     return dynamic_cast<Control*>(manager.FindControl(name));
 }
 
-// What leaving the desktop gives back: the taskbar, and the keys the guardian blocks.
-void RestoreShell() {
-    SetTaskbarsShown(true);
-    StopGuardian();
-}
-
 }  // namespace
 
 void SetControlText(CControlUI* control, const wchar_t* text) {
@@ -62,6 +56,11 @@ constexpr const wchar_t* kEnglishSecondLines[] = {L"lblQuestionEn", L"lblRestHin
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
 
 DesktopFrame::DesktopFrame() = default;
+
+void DesktopFrame::RestoreShell() {
+    SetTaskbarsShown(true);
+    m_guardianLink.EndGuardian();
+}
 
 DesktopFrame::~DesktopFrame() {
     RestoreShell();
@@ -119,7 +118,10 @@ void DesktopFrame::InitWindow() {
         for (const wchar_t* name : kEnglishSecondLines) SetControlVisible(m_PaintManager.FindControl(name), false);
     }
 
-    RunCountdownSteps(m_countdown.Start(LoadKidSettings(SettingsScope::All)));
+    const TimingReading timing = LoadKidSettings(SettingsScope::All);
+    const std::optional<CountdownState> recorded = m_guardianLink.RecordedCountdown();
+    RunCountdownSteps(recorded ? m_countdown.Resume(timing, *recorded) : m_countdown.Start(timing));
+    m_guardianLink.EnterDesktop();
 }
 
 void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "guardian_link.h"
 #include "kid_settings.h"
 #include "rest_notice.h"
 #include "use_rest_countdown.h"
@@ -38,6 +39,11 @@ public:
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
+    // Started with "--start=true": set before the window is created.
+    void RunWithGuardian(std::unique_ptr<LockState> state, WatchedGuardian guardian) {
+        m_guardianLink.Begin(std::move(state), std::move(guardian));
+    }
+
     // Reads the kid settings file afresh: the password part sets the digest and the message
     // line; the timing part returns what it read for the countdown (none for scope
     // Password, or when the file cannot be read).
@@ -56,6 +62,8 @@ public:
 private:
     // The desktop's own exits: the good password on "btnOk", "SysClose", a broken skin.
     void CloseDesktop();
+    // What leaving the desktop gives back: the taskbars, and the keys the guardian blocks.
+    void RestoreShell();
     void CheckPassword(bool endRest);
     void StopCountdowns();
     void OnTimingEnable();
@@ -85,6 +93,7 @@ private:
     UseRestCountdown m_countdown;       // mode, lengths and seconds left
     bool m_chineseUi = false;
     RestNotice m_restNotice;            // "n minutes left" over the other programs
+    GuardianLink m_guardianLink;        // the guardian watched and the countdown handed over
     bool m_closing = false;             // one of the desktop's own exits asked to close
     struct OtherScreen {
         DuiLib::CControlUI* rest;           // the night scene, shown during a rest

@@ -2,7 +2,6 @@
 #include "desktop_frame.h"
 
 #include "md5.h"
-#include "process_control.h"
 
 namespace a {
 
@@ -51,7 +50,7 @@ void DesktopFrame::CheckPassword(bool endRest) {
         EndRestEarly();
         return;
     }
-    StopGuardian();
+    m_guardianLink.EndGuardian();
     // The library deletes the frame once the window is gone: nothing may follow this.
     CloseDesktop();
 }

@@ -1,0 +1,75 @@
+#include "desktop_watch.h"
+
+#include "process_control.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"ZelvoWarvelDesktopWatch";
+constexpr DWORD kDesktopEndWaitMs = 5000;
+
+LRESULT CALLBACK WatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Windows ends the session and then every process: a desktop ended by the log-off is
+    // not brought back.
+    if (message == WM_ENDSESSION && wParam) {
+        if (auto* ending = reinterpret_cast<bool*>(GetWindowLongPtrW(window, GWLP_USERDATA))) *ending = true;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+DesktopWatch::DesktopWatch() {
+    if (LockRecord* record = m_state.Record())
+        InterlockedExchange(&record->guardianProcessId, static_cast<LONG>(GetCurrentProcessId()));
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WatchWindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kWindowClass;
+    RegisterClassW(&wc);
+    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
+                               nullptr);
+    if (m_window) SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_sessionEnding));
+    WatchEnteredDesktop();
+}
+
+DesktopWatch::~DesktopWatch() {
+    if (m_window) DestroyWindow(m_window);
+    UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
+}
+
+DWORD DesktopWatch::Handles(HANDLE* handles) const {
+    DWORD count = 0;
+    if (m_state.DesktopEntered()) handles[count++] = m_state.DesktopEntered();
+    if (m_desktop) handles[count++] = m_desktop.get();
+    return count;
+}
+
+void DesktopWatch::OnSignaled(HANDLE handle) {
+    if (handle == m_state.DesktopEntered())
+        WatchEnteredDesktop();
+    else if (handle == m_desktop.get())
+        OnDesktopEnded();
+}
+
+void DesktopWatch::WatchEnteredDesktop() {
+    const LockRecord* record = m_state.Record();
+    if (!record) return;
+    const DWORD entered = static_cast<DWORD>(record->desktopProcessId);
+    if (!entered || (m_desktop && GetProcessId(m_desktop.get()) == entered)) return;
+    if (ScopedHandle desktop = OpenRunningProcess(entered, L"Tamsel.exe")) m_desktop = std::move(desktop);
+}
+
+void DesktopWatch::OnDesktopEnded() {
+    m_desktop.Reset();
+    if (m_sessionEnding || !m_restarts.MayStartAgain()) return;
+    // With "--start=true" it watches this guardian in turn; it finds it in guard mode and
+    // starts no second one.
+    m_desktop = StartWatchedProcess(ProgramFolder() + L"\\Tamsel.exe", L" --start=true", true);
+    if (m_desktop) m_restarts.Started();
+}
+
+void DesktopWatch::AwaitDesktopEnd() const {
+    if (m_desktop) WaitForSingleObject(m_desktop.get(), kDesktopEndWaitMs);
+}
