@@ -121,7 +121,6 @@ void DesktopFrame::InitWindow() {
     const TimingReading timing = LoadKidSettings(SettingsScope::All);
     const std::optional<CountdownState> recorded = m_guardianLink.RecordedCountdown();
     RunCountdownSteps(recorded ? m_countdown.Resume(timing, *recorded) : m_countdown.Start(timing));
-    m_guardianLink.EnterDesktop();
 }
 
 void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {

@@ -40,10 +40,6 @@ std::optional<CountdownState> GuardianLink::RecordedCountdown() const {
                           static_cast<int>(was.useSecondsLeft), static_cast<int>(was.restSecondsLeft)};
 }
 
-void GuardianLink::EnterDesktop() {
-    if (m_state) m_state->EnterDesktop(GetCurrentProcessId());
-}
-
 void GuardianLink::Record(const CountdownState& countdown) {
     LockRecord* record = m_state ? m_state->Record() : nullptr;
     if (!record) return;

@@ -1,8 +1,8 @@
 // The kid desktop's side of the lock coming back, for a desktop started with "--start=true":
 // it watches its guardian beside the window's messages and starts it again when it ends
 // while the desktop runs; it records its countdown in the lock state, where a desktop that
-// comes back after an end from outside finds it, and enters itself there so that the
-// guardian watches it. A desktop without a guardian does none of it.
+// comes back after an end from outside finds it. A desktop without a guardian does none of
+// it.
 #pragma once
 
 #include <memory>
@@ -28,8 +28,6 @@ public:
 
     // The countdown an ended desktop recorded, for the first load; none for a fresh start.
     std::optional<CountdownState> RecordedCountdown() const;
-    // Once the desktop runs: the guardian watches it from now on.
-    void EnterDesktop();
     void Record(const CountdownState& countdown);
 
     // The desktop's own exits: watching stops first, then every guardian is ended and

@@ -54,6 +54,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         if (HWND running = FindRunningDesktop()) SendToRunningDesktop(running, WM_SYSCOMMAND, SC_RESTORE);
         return 0;
     }
+    // The one desktop from here on: its guardian watches it even while it is starting.
+    if (lockState) lockState->EnterDesktop(GetCurrentProcessId());
 
     DuiLib::CPaintManagerUI::SetInstance(instance);
     const DuiLib::CStdString skinPath = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin";
