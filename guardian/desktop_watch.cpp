@@ -11,7 +11,7 @@ LRESULT CALLBACK WatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     // Windows ends the session and then every process: a desktop ended by the log-off is
     // not brought back.
     if (message == WM_ENDSESSION && wParam) {
-        if (auto* ending = reinterpret_cast<bool*>(GetWindowLongPtrW(window, GWLP_USERDATA))) *ending = true;
+        if (auto* ending = static_cast<bool*>(ListenerWindow::ContextOf(window))) *ending = true;
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -19,24 +19,10 @@ LRESULT CALLBACK WatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-DesktopWatch::DesktopWatch() {
+DesktopWatch::DesktopWatch() : m_logOff(kWindowClass, WatchWindowProc, &m_sessionEnding) {
     if (LockRecord* record = m_state.Record())
         InterlockedExchange(&record->guardianProcessId, static_cast<LONG>(GetCurrentProcessId()));
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WatchWindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kWindowClass;
-    RegisterClassW(&wc);
-    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                               nullptr);
-    if (m_window) SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_sessionEnding));
     WatchEnteredDesktop();
-}
-
-DesktopWatch::~DesktopWatch() {
-    if (m_window) DestroyWindow(m_window);
-    UnregisterClassW(kWindowClass, GetModuleHandleW(nullptr));
 }
 
 DWORD DesktopWatch::Handles(HANDLE* handles) const {

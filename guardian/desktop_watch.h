@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "listener_window.h"
 #include "lock_state.h"
 #include "restart_limit.h"
 #include "scoped_handle.h"
@@ -18,7 +19,6 @@ public:
 
     // Enters this guardian in the lock state, and watches the desktop entered there.
     DesktopWatch();
-    ~DesktopWatch();
     DesktopWatch(const DesktopWatch&) = delete;
     DesktopWatch& operator=(const DesktopWatch&) = delete;
 
@@ -37,7 +37,7 @@ private:
     LockState m_state;
     ScopedHandle m_desktop;
     RestartLimit m_restarts;
-    // A hidden top-level window: a log-off announces itself to windows only.
-    HWND m_window = nullptr;
     bool m_sessionEnding = false;
+    // A log-off announces itself to windows only.
+    ListenerWindow m_logOff;
 };

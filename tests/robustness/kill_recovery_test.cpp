@@ -169,6 +169,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, KillRecovery,
                                     (info.param.rest ? "EndedInRest" : "EndedInUse");
                          });
 
+// Each one brought back watches in turn: a guardian brought back by the desktop brings the
+// desktop back, and a desktop brought back by the guardian brings the guardian back.
+TEST_F(LockTest, WhatComesBackWatchesInTurn) {
+    desktop_testing::WriteKidSettings(Settings(30, 1));
+    HWND window = StartWithGuardian(false);
+    ASSERT_NE(window, nullptr);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const DWORD guardian = GuardingGuardian();
+        testing_support::KillProcesses(L"Warvel.exe");
+        ASSERT_TRUE(WaitUntil([&] { return GuardingGuardian() != 0 && GuardingGuardian() != guardian; },
+                              kComeBackTimeoutMs))
+            << "no guardian came back";
+        ASSERT_GT(WaitForCountdown(window, 30 * 60), 0);
+        const DWORD desktop = ProcessIdOf(window);
+        const std::vector<DWORD> ended = ProcessIds(L"Tamsel.exe");
+        ASSERT_EQ(ended.size(), 1u);
+        testing_support::KillProcesses(L"Tamsel.exe");
+        window = WaitForDesktopWindow(desktop, false, kComeBackTimeoutMs);
+        ASSERT_NE(window, nullptr) << "the desktop did not come back";
+        EXPECT_GT(WaitForCountdown(window, 30 * 60), 0) << "no use countdown on the desktop that came back";
+    }
+    EXPECT_FALSE(IsShown(taskbar));
+    EXPECT_NE(GuardingGuardian(), 0u);
+}
+
 enum class Exit { Password, HotKey, LogOff, PlainStartEnded };
 
 struct ExitCase {
