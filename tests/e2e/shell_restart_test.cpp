@@ -90,8 +90,7 @@ protected:
         if (HWND taskbar = testing_support::WaitForTaskbar(0)) ShowWindow(taskbar, SW_SHOW);
     }
     static void CleanUp() {
-        KillProcesses(L"Tamsel.exe");
-        KillProcesses(L"Warvel.exe");
+        testing_support::KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
         desktop_testing::RemoveKidSettings();
     }
 

@@ -6,7 +6,6 @@
 
 #include <oleacc.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <cwchar>
 
@@ -54,20 +53,8 @@ bool NamedMutexExists(const wchar_t* name) {
     return true;
 }
 
-std::vector<DWORD> ProcessIds(const wchar_t* imageName) {
-    std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return ids;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (wcscmp(entry.szExeFile, imageName) == 0) ids.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
-    return ids;
-}
-
 DWORD GuardingGuardian() {
-    const std::vector<DWORD> ids = ProcessIds(L"Warvel.exe");
+    const std::vector<DWORD> ids = testing_support::ProcessIds(L"Warvel.exe");
     return ids.size() == 1 && NamedMutexExists(L"ZelvoWarvel") ? ids.front() : 0;
 }
 
@@ -166,8 +153,7 @@ int ShownCountdownSeconds(HWND window) {
 }
 
 void EndProgramsAndShowTaskbar() {
-    testing_support::KillProcesses(L"Tamsel.exe");
-    testing_support::KillProcesses(L"Warvel.exe");
+    testing_support::KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
     testing_support::KillProcesses(L"Zelvo.exe");
     SetShown(WaitForTaskbar(), true);
 }

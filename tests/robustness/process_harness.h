@@ -32,8 +32,7 @@ using testing_support::WaitForTaskbar;
 // The "Zelvo/TamselDesktop" window of process `pid`, or null.
 HWND DesktopWindowOf(DWORD pid);
 bool NamedMutexExists(const wchar_t* name);
-// The identifiers of every process with exactly this image name.
-std::vector<DWORD> ProcessIds(const wchar_t* imageName);
+using testing_support::ProcessIds;
 // The one guardian in guard mode (one Warvel.exe, "ZelvoWarvel" held), or 0.
 DWORD GuardingGuardian();
 
