@@ -28,7 +28,7 @@ TimingReading DesktopFrame::LoadKidSettings(SettingsScope scope) {
         // A missing file reads as empty, as an unreadable one does.
         const std::string content = ReadKidSettingsFile(KidSettingsPath());
         if (content.empty()) {
-            SetControlText(m_lblError, hint);
+            m_passwordGate.ShowMessage(hint);
             return std::nullopt;
         }
 
@@ -41,9 +41,9 @@ TimingReading DesktopFrame::LoadKidSettings(SettingsScope scope) {
         if (loadPassword) {
             if (settings.isObject() && settings.isMember("mdPwd")) {
                 m_pwdDigest = JsonToText(settings["mdPwd"]);
-                SetControlText(m_lblError, L"");
+                m_passwordGate.ShowMessage(L"");
             } else {
-                SetControlText(m_lblError, hint);
+                m_passwordGate.ShowMessage(hint);
             }
         }
         if (loadTiming) return TimingSettingsOf(settings);

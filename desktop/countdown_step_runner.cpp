@@ -1,6 +1,6 @@
-// The use and rest countdowns on the window: window timers 0 and 1, Use mode at the bottom
-// of the z-order, Rest mode topmost over everything. UseRestCountdown decides; the frame
-// takes the steps.
+// The frame's step runner: the countdown's steps taken on the window. Window timers 0 and
+// 1, Use mode at the bottom of the z-order, Rest mode topmost over everything.
+// UseRestCountdown decides; the frame takes the steps.
 #include "desktop_frame.h"
 
 namespace a {
@@ -43,8 +43,7 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
 
 void DesktopFrame::ShowRestDisplay(bool rest) {
     SetControlVisible(m_lytRestTimer, rest);
-    SetControlVisible(m_btnOk, !rest);
-    SetControlVisible(m_btnOkRest, rest);
+    m_passwordGate.ShowRestButton(rest);
     MirrorRestDisplay();
 }
 
@@ -63,7 +62,7 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
             // A browser button focused before the rest would still take Space and Enter
             // under the rest screen: the focus goes to the password box, which the rest
             // leaves in view.
-            if (m_ebPwd) m_ebPwd->SetFocus();
+            m_passwordGate.FocusPassword();
             break;
         case CountdownStep::HideRestDisplay: ShowRestDisplay(false); break;
         case CountdownStep::ShowUseSecondsLeft:
