@@ -34,11 +34,10 @@ DuiLib::CStdString FormatCountdown(int seconds) {
 }
 
 void DesktopFrame::OnTimer(UINT_PTR timerId) {
-    const ReadTiming reload = [this] { return LoadKidSettings(SettingsScope::Timing); };
     if (timerId == kUseTimerId)
-        RunCountdownSteps(m_countdown.TickUse(reload));
+        RunCountdownSteps(m_countdown.TickUse());
     else if (timerId == kRestTimerId)
-        RunCountdownSteps(m_countdown.TickRest(reload));
+        RunCountdownSteps(m_countdown.TickRest());
 }
 
 void DesktopFrame::ShowRestDisplay(bool rest) {
@@ -49,8 +48,8 @@ void DesktopFrame::ShowRestDisplay(bool rest) {
 
 void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
     const HWND window = GetHWND();
-    for (const CountdownStep step : steps) {
-        switch (step) {
+    for (const CountdownAction& action : steps) {
+        switch (action.step) {
         case CountdownStep::StartUseTimer: SetTimer(window, kUseTimerId, kTickMs, nullptr); break;
         case CountdownStep::StopUseTimer: KillTimer(window, kUseTimerId); break;
         case CountdownStep::StartRestTimer: SetTimer(window, kRestTimerId, kTickMs, nullptr); break;
@@ -66,16 +65,16 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
             break;
         case CountdownStep::HideRestDisplay: ShowRestDisplay(false); break;
         case CountdownStep::ShowUseSecondsLeft:
-            SetControlText(m_lblUseTimer, FormatCountdown(m_countdown.UseSecondsLeft()));
+            SetControlText(m_lblUseTimer, FormatCountdown(action.seconds));
             break;
         case CountdownStep::ShowRestSecondsLeft:
-            SetControlText(m_lblRestTimer, FormatCountdown(m_countdown.RestSecondsLeft()));
+            SetControlText(m_lblRestTimer, FormatCountdown(action.seconds));
             MirrorRestDisplay();
             break;
         case CountdownStep::RaiseOverEverything: PlaceInZOrder(window, HWND_TOPMOST); break;
         case CountdownStep::DropToBottom: DropToBottom(); break;
         case CountdownStep::StartBrowser: StartBrowser(); break;
-        case CountdownStep::ShowRestNotice: m_restNotice.Show(m_countdown.UseSecondsLeft(), m_chineseUi); break;
+        case CountdownStep::ShowRestNotice: m_restNotice.Show(action.seconds, m_chineseUi); break;
         case CountdownStep::CloseRestNotice: m_restNotice.Close(); break;
         }
     }

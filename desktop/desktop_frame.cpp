@@ -42,7 +42,9 @@ constexpr const wchar_t* kEnglishSecondLines[] = {L"lblQuestionEn", L"lblRestHin
 
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
 
-DesktopFrame::DesktopFrame() = default;
+// The countdown reads the file itself, without the frame's message line: a tick changes
+// nothing but the countdown.
+DesktopFrame::DesktopFrame() : m_countdown(ReadKidSettingsTiming) {}
 
 DesktopFrame::~DesktopFrame() {
     RestoreShell();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "UIlib.h"
-#include "kid_settings.h"
+#include "kid_settings_values.h"
 #include "other_monitor_cover.h"
 #include "password_gate.h"
 #include "rest_notice.h"
@@ -41,9 +41,9 @@ public:
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    // Reads the kid settings file afresh: the password part sets the digest and the message
-    // line; the timing part returns what it read for the countdown (none for scope
-    // Password, or when the file cannot be read).
+    // Reads the kid settings file afresh (ReadKidSettings) and applies it: the password part
+    // sets the digest and the message line; the timing part returns what it read for the
+    // countdown (none for scope Password, or when the file cannot be read).
     TimingReading LoadKidSettings(SettingsScope scope);
     void OnTimer(UINT_PTR timerId);
     void StartBrowser();
