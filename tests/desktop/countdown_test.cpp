@@ -56,6 +56,7 @@ TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
     Open();
     EXPECT_EQ(frame->UseSecondsLeft(), 1800);
     ExpectUseMode();
+    EXPECT_EQ(Text(L"lblUseTimer"), L"30:00");  // its length before the first tick
 
     Tick(a::kUseTimerId);
     EXPECT_EQ(Text(L"lblUseTimer"), L"29:59");
@@ -67,6 +68,7 @@ TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
     Tick(a::kUseTimerId);  // tick 1801
     ExpectRestDisplay();
     EXPECT_EQ(frame->RestSecondsLeft(), 60);
+    EXPECT_EQ(Text(L"lblRestTimer"), L"01:00");  // likewise the rest
     EXPECT_TRUE(TimerRunning(a::kRestTimerId));
     EXPECT_FALSE(TimerRunning(a::kUseTimerId));
     EXPECT_EQ(BrowserStarts(), 0);
