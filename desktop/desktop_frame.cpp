@@ -44,7 +44,9 @@ bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || languag
 
 // The countdown reads the file itself, without the frame's message line: a tick changes
 // nothing but the countdown.
-DesktopFrame::DesktopFrame() : m_countdown(ReadKidSettingsTiming) {}
+// A period's end reads the file as a timing load does, so a file gone by then shows the
+// default-password hint too.
+DesktopFrame::DesktopFrame() : m_countdown([this] { return LoadKidSettings(SettingsScope::Timing); }) {}
 
 DesktopFrame::~DesktopFrame() {
     RestoreShell();

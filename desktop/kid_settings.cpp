@@ -219,6 +219,5 @@ KidSettings ReadKidSettings(const std::wstring& path) {
     }
 }
 
-TimingReading ReadKidSettingsTiming() { return ReadKidSettings(KidSettingsPath()).Timing(); }
 
 }  // namespace a

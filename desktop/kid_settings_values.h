@@ -38,7 +38,5 @@ struct KidSettings {
 // Reads and converts the whole file at `path`, changing nothing anywhere. Never throws:
 // running out of memory on the way reads as NotSettings.
 KidSettings ReadKidSettings(const std::wstring& path);
-// The timing values of the file at KidSettingsPath(): the countdown's reader.
-TimingReading ReadKidSettingsTiming();
 
 }  // namespace a
