@@ -65,6 +65,27 @@ void LogOff() {
             for (HWND window : TopLevelWindowsOf(pid)) testing_support::EndSession(window);
 }
 
+// What a failure message says about the two programs and the state they share.
+std::string Seen() {
+    std::string text;
+    for (const wchar_t* image : {L"Tamsel.exe", L"Warvel.exe"}) {
+        text += std::string(image == std::wstring(L"Tamsel.exe") ? "Tamsel.exe" : "Warvel.exe") + ":";
+        for (DWORD pid : ProcessIds(image)) text += " " + std::to_string(pid);
+        text += "; ";
+    }
+    text += std::string("guard mutex ") + (NamedMutexExists(L"ZelvoWarvel") ? "held" : "free");
+    if (HANDLE section = OpenFileMappingW(FILE_MAP_READ, FALSE, L"ZelvoTamselLockState")) {
+        if (const auto* ids = static_cast<const LONG*>(MapViewOfFile(section, FILE_MAP_READ, 0, 0, 2 * sizeof(LONG)))) {
+            text += "; lock state: guardian " + std::to_string(ids[0]) + ", desktop " + std::to_string(ids[1]);
+            UnmapViewOfFile(ids);
+        }
+        CloseHandle(section);
+    } else {
+        text += "; no lock state";
+    }
+    return text;
+}
+
 class LockTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -188,7 +209,7 @@ TEST_F(LockTest, WhatComesBackWatchesInTurn) {
         ASSERT_EQ(ended.size(), 1u);
         testing_support::KillProcesses(L"Tamsel.exe");
         window = WaitForDesktopWindow(desktop, false, kComeBackTimeoutMs);
-        ASSERT_NE(window, nullptr) << "the desktop did not come back";
+        ASSERT_NE(window, nullptr) << "the desktop did not come back; " << Seen();
         EXPECT_GT(WaitForCountdown(window, 30 * 60), 0) << "no use countdown on the desktop that came back";
     }
     EXPECT_FALSE(IsShown(taskbar));
@@ -281,6 +302,7 @@ TEST_F(LockTest, ADesktopThatFailsAtStartIsStartedAtMostThreeTimes) {
     HWND window = StartWithGuardian(false);
     ASSERT_NE(window, nullptr);
     const DWORD guardian = GuardingGuardian();
+    std::printf("[failing desktop] before the end: %s\n", Seen().c_str());
     // A running program's file can be renamed, not overwritten.
     ASSERT_TRUE(MoveFileW(install.Tamsel().c_str(), (install.dir + L"\\Tamsel-ran.exe").c_str()));
     ASSERT_TRUE(testing_support::CopyFileTo(testing_support::BinPath(L"standin-maker.exe"), install.Tamsel()));
@@ -289,7 +311,7 @@ TEST_F(LockTest, ADesktopThatFailsAtStartIsStartedAtMostThreeTimes) {
     tamsel.Kill();
     const std::wstring trace = install.Tamsel() + L".trace";
     EXPECT_TRUE(WaitUntil([&] { return TraceLines(trace) >= 3; }, kComeBackTimeoutMs))
-        << TraceLines(trace) << " starts of the failing desktop";
+        << TraceLines(trace) << " starts of the failing desktop; " << Seen();
     // The quiet window is the point: no fourth start follows.
     testing_support::PumpMessages(2 * kQuietMs);
     EXPECT_EQ(TraceLines(trace), 3) << testing_support::ReadFileBytes(trace);
