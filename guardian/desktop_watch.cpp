@@ -44,7 +44,11 @@ void DesktopWatch::WatchEnteredDesktop() {
     if (!record) return;
     const DWORD entered = static_cast<DWORD>(record->desktopProcessId);
     if (!entered || (m_desktop && GetProcessId(m_desktop.get()) == entered)) return;
-    if (ScopedHandle desktop = OpenRunningProcess(entered, L"Tamsel.exe")) m_desktop = std::move(desktop);
+    if (ScopedHandle desktop = OpenRunningProcess(entered, L"Tamsel.exe"))
+        m_desktop = std::move(desktop);
+    else if (!m_desktop)
+        // Entered, and ended before this guardian watched it: while both were starting.
+        OnDesktopEnded();
 }
 
 void DesktopWatch::OnDesktopEnded() {

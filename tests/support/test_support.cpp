@@ -182,7 +182,9 @@ void KillProcesses(const std::wstring& imageName) {
 }
 
 void KillProcessesTogether(std::initializer_list<const wchar_t*> imageNames) {
-    for (;;) {
+    // A process that one of them was starting when it was ended may show up a moment later:
+    // done only when two looks a moment apart find none.
+    for (int emptyLooks = 0; emptyLooks < 2;) {
         std::vector<HANDLE> ended;
         for (const wchar_t* name : imageNames)
             for (DWORD id : ProcessIds(name)) {
@@ -192,8 +194,11 @@ void KillProcessesTogether(std::initializer_list<const wchar_t*> imageNames) {
                     ended.push_back(process);
                 }
             }
-        if (ended.empty()) return;
-        // Once these are gone, nothing is left that could start another one.
+        if (ended.empty()) {
+            if (++emptyLooks < 2) Sleep(500);
+            continue;
+        }
+        emptyLooks = 0;
         for (HANDLE process : ended) {
             WaitForSingleObject(process, 5000);
             CloseHandle(process);
