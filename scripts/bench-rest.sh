@@ -4,8 +4,9 @@
 # driver, as the two-monitor tests), in a 32-bit prefix of its own (32-bit Wine sees two
 # monitors only there). Prints the figures as "key value" lines and adds them to RESULTS.
 #   scripts/bench-rest.sh [RESULTS]
-# BUILD_DIR (default ./build-bench, built here in Release if need be), BENCH_IDLE_SECONDS
-# (default 60). scripts/bench.sh runs it; alone it measures just this.
+# BUILD_DIR (default ./build-bench, built here in Release if need be), TAMSEL_DIR (the folder
+# Tamsel.exe runs from, default BUILD_DIR/bin), BENCH_IDLE_SECONDS (default 60).
+# scripts/bench.sh runs it; alone it measures just this.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -18,6 +19,7 @@ bash "$root/scripts/setup.sh" >/dev/null
 bash "$root/scripts/configure.sh" "$build" Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j"$(nproc)" --target Tamsel DuiLib product_skin bench_driver >/dev/null
 bin=$build/bin
+program_dir=${TAMSEL_DIR:-$bin}
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
@@ -30,15 +32,14 @@ export WINEARCH=win32
 rest_cpu() {
   local key=$1 pid c0 s0 c1 s1
   wine "$bin/bench_driver.exe" settings rest </dev/null >/dev/null 2>&1
-  (cd "$bin" && wine ./Tamsel.exe </dev/null >/dev/null 2>&1 &)
+  (cd "$program_dir" && wine ./Tamsel.exe </dev/null >/dev/null 2>&1 &)
   pid=$(wait_pid Tamsel.exe)
   if [ -z "$pid" ]; then
     echo "rest $key: Tamsel.exe did not start" >&2
     return 0
   fi
-  # The rest begins at the first tick; its first paint of every monitor comes before the
-  # memory settles.
-  sleep 1
+  # The rest begins at the first tick, a second after the start: its first paint of every
+  # monitor is over before the memory settles.
   wait_memory_settled "$pid"
   read -r c0 s0 < <(proc_sample "$pid")
   sleep "$seconds"
@@ -49,6 +50,8 @@ rest_cpu() {
     printf "rest.%s.wakeups %d\n", key, s
   }' | tee -a "$results"
 }
+
+printf 'rest.primary %s\nrest.second %s\n' "$primary" "$second" | tee -a "$results"
 
 echo "rest: ${seconds} s on one $primary monitor" >&2
 wine_session "$build/two-monitors" "${primary}x24"

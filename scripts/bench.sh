@@ -5,9 +5,9 @@
 #   scripts/bench.sh
 # BUILD_DIR (default ./build-bench), BENCH_RUNS (start-ups per program, default 15, for the
 # start to visible and to fully drawn; also on the 3840x2160 screen at 192 DPI),
-# BENCH_IDLE_SECONDS (length of each idle measurement, default 60), BENCH_OUTPUT (default
-# docs/bench.md; "-" writes no file). Unless BENCH_OUTPUT is "-", the README's table under
-# "## Benchmarks" is replaced by the same table.
+# BENCH_IDLE_SECONDS (length of each idle measurement and of each rest, default 60),
+# BENCH_OUTPUT (default docs/bench.md; "-" writes no file). Unless BENCH_OUTPUT is "-", the
+# README's table under "## Benchmarks" is replaced by the same table.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -233,6 +233,13 @@ if [ -n "$tamsel" ]; then
   run_win "$bin/bench_driver.exe" drawn "$runs" "$picture_floor_cmd" BenchFloor \
     "$(winpath "$tamsel")" "Zelvo/TamselDesktop" hidpi || note "192 DPI fully drawn run failed (see log)"
   hidpi_restore
+fi
+
+# --- A rest on one monitor and on two, in a 32-bit prefix and on displays of its own ----------
+if [ -n "$tamsel" ]; then
+  note "a rest: ${idle_seconds} s on one monitor, then on two"
+  TAMSEL_DIR=$(dirname "$tamsel") BUILD_DIR="$build" BENCH_IDLE_SECONDS="$idle_seconds" \
+    bash "$root/scripts/bench-rest.sh" "$results" >>"$log" 2>&1 || note "rest run failed (see log)"
 fi
 
 # --- How it was measured, then the table --------------------------------------------------
