@@ -1,8 +1,9 @@
 // Repainting controls whose text alone changed (a ticking countdown, and its copy on every
 // other monitor) over kept copies of what lies beneath each of them, instead of painting
 // again the gradients, pictures and rounded shapes under them. Each control keeps its own
-// copy and is painted in its own rectangle, so two labels far apart cost two small
-// rectangles, not the scene between them. A copy is taken by painting the window up to the
+// copy and is painted in its own rectangle, only where the update reaches it (a label
+// invalidates only the span of its text that changed), so two labels far apart cost two
+// small rectangles, not the scene between them. A copy is taken by painting the window up to the
 // control; any other update drops them all, so none outlives what it shows.
 #include "paint_manager_state.h"
 
@@ -114,6 +115,20 @@ bool UpdateWithin(HRGN update, const std::vector<CControlUI*>& controls) {
     return kind == NULLREGION;
 }
 
+// The bounding box of the update where it meets `rc`; false when it does not.
+bool UpdateBox(HRGN update, const RECT& rc, RECT& box) {
+    HRGN part = CreateRectRgnIndirect(&rc);
+    if (!part) {
+        box = rc;
+        return true;
+    }
+    const int kind = CombineRgn(part, part, update, RGN_AND);
+    if (kind == ERROR) box = rc;
+    else GetRgnBox(part, &box);
+    DeleteObject(part);
+    return kind != NULLREGION;
+}
+
 }  // namespace
 
 void NoteUpdate(PaintManagerState* s, CControlUI* textOf) {
@@ -151,15 +166,18 @@ bool PaintTextChange(PaintManagerState* s, HDC hdc, HRGN update) {
         if (!kept) return DropUnderlays(t);
         underlays.push_back(kept);
     }
-    // Each control over a copy of its underlay off screen, then its rectangle to the
-    // screen in one piece: a ticking label never flickers.
+    // Each control, where the update reaches it (a countdown's changed digits), over a copy of
+    // its underlay off screen, then that part to the screen in one piece: a ticking label
+    // never flickers.
     for (KeptUnderlay* kept : underlays) {
-        const RECT& area = kept->rect;
+        RECT area;
+        if (!UpdateBox(update, kept->rect, area)) continue;
         const int width = area.right - area.left, height = area.bottom - area.top;
         if ((t.scratch.width < width || t.scratch.rows < height) &&
             !MakePaintBuffer(t.scratch, hdc, std::max(width, t.scratch.width), std::max(height, t.scratch.rows)))
             return DropUnderlays(t);
-        BitBlt(t.scratch.dc, 0, 0, width, height, kept->beneath.dc, 0, 0, SRCCOPY);
+        BitBlt(t.scratch.dc, 0, 0, width, height, kept->beneath.dc, area.left - kept->rect.left,
+               area.top - kept->rect.top, SRCCOPY);
         PaintInto(t.scratch, area, [&](HDC dc) { ControlImpl::Of(kept->control)->Paint(dc, area); });
         BitBlt(hdc, area.left, area.top, width, height, t.scratch.dc, 0, 0, SRCCOPY);
     }

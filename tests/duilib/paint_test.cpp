@@ -209,9 +209,9 @@ TEST_F(PaintTest, TwoLabelsChangedInOneUpdatePaintOnlyTheirOwnRectanglesOverThei
     // tick. Each label is painted in its own rectangle over what it kept from beneath it, and
     // shows what a whole paint shows; a change beneath that no update announced stays
     // unseen, which shows that neither label was drawn again from the tree. Before each tick
-    // the screen is covered with a marker colour: what the tick gave the screen shows (the
-    // paint is clipped to the update, so this shows what reached the screen, not what was
-    // computed; the underlays kept show that).
+    // the screen outside the labels is covered with a marker colour: what the tick gave the
+    // screen there shows (the paint is clipped to the update, so this shows what reached the
+    // screen, not what was computed; the underlays kept show that).
     struct Case {
         const char* what;
         bool otherMonitor;         // the content on the right, another monitor's scene left of it
@@ -268,6 +268,11 @@ TEST_F(PaintTest, TwoLabelsChangedInOneUpdatePaintOnlyTheirOwnRectanglesOverThei
             {"the change beneath given to the screen", Step::kChangeBeneathShown, L"05:59"},
             {"the next tick", Step::kTick, L"05:58"},
             {"the system updates more than the labels", Step::kSystemUpdateBeside, L"05:57"},
+            // A tick repaints the span of the text that changed, or all of it when the
+            // width changes.
+            {"a text of another width", Step::kTick, L"9:59"},
+            {"a digit in the middle", Step::kTick, L"9:09"},
+            {"the first digit", Step::kTick, L"8:09"},
         };
         for (const auto& tick : ticks) {
             SCOPED_TRACE(tick.what);
@@ -284,10 +289,14 @@ TEST_F(PaintTest, TwoLabelsChangedInOneUpdatePaintOnlyTheirOwnRectanglesOverThei
                 for (const RECT& rc : rects)
                     ASSERT_GT(Differences(Part(changed, rc), POINT{rc.left, rc.top}, reference, editRect, 2), 0);
             }
+            // The labels keep what they showed: a tick may repaint only the digits that change.
             HDC dc = GetDC(hwnd);
+            const int saved = SaveDC(dc);
+            for (const RECT& rc : rects) ExcludeClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
             HBRUSH brush = CreateSolidBrush(marker);
             FillRect(dc, &client, brush);
             DeleteObject(brush);
+            RestoreDC(dc, saved);
             ReleaseDC(hwnd, dc);
             if (tick.step == Step::kSystemUpdateBeside) InvalidateRect(hwnd, &elsewhere, FALSE);
             UpdateWindow(hwnd);
