@@ -6,6 +6,7 @@
 #include <oleacc.h>
 
 #include <string>
+#include <vector>
 
 #include "UIlib.h"
 #include "accessible_client.h"
@@ -18,38 +19,13 @@ namespace {
 using DuiLib::CControlUI;
 using testing_support::WaitUntil;
 
-// Far above the slowest delivery of one injected input seen on a loaded machine.
+// Far above what one injected input takes to arrive, even on a loaded machine (well under a
+// second).
 constexpr DWORD kInputArrivesMs = 30000;
 
 enum class State { kReachable, kHidden, kDisabled, kCovered, kPastTheContentEdge, kOnAnotherMonitor };
 
-const char* NameOf(State state) {
-    switch (state) {
-    case State::kReachable: return "reachable";
-    case State::kHidden: return "hidden";
-    case State::kDisabled: return "disabled";
-    case State::kCovered: return "covered at its middle";
-    case State::kPastTheContentEdge: return "its middle past the content's edge";
-    case State::kOnAnotherMonitor: return "on another monitor (a backdrop)";
-    }
-    return "?";
-}
-
 enum class Input { kClick, kSpace, kEnter, kAccessiblePress, kTab, kAccessibleFocus };
-
-const char* NameOf(Input input) {
-    switch (input) {
-    case Input::kClick: return "click";
-    case Input::kSpace: return "Space";
-    case Input::kEnter: return "Enter";
-    case Input::kAccessiblePress: return "accessibility Press";
-    case Input::kTab: return "Tab";
-    case Input::kAccessibleFocus: return "accessibility focus";
-    }
-    return "?";
-}
-
-POINT Middle(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
 
 class PressRuleTest : public testing::Test {
 protected:
@@ -106,7 +82,7 @@ protected:
             beyond->SetText(L"Beyond");
             const RECT other{0, client.bottom / 2, client.right, client.bottom};
             window->Manager().AddBackdrop(beyond, other);
-            aim = POINT{other.left + 10, Middle(other).y};
+            aim = POINT{other.left + 10, (other.top + other.bottom) / 2};
             return beyond;
         }
         }
@@ -158,10 +134,12 @@ protected:
         return false;
     }
 
-    // The subject's click, and no other, was raised.
+    // Whether the subject's click was raised; no other control's may be.
     bool Pressed(CControlUI* subject) const {
-        EXPECT_LE(window->clicks.size(), 1u) << "more than one click";
-        return window->clicks.size() == 1 && window->clicks[0] == subject;
+        const std::vector<CControlUI*>& clicks = window->clicks;
+        EXPECT_TRUE(clicks.empty() || (clicks.size() == 1 && clicks[0] == subject))
+            << clicks.size() << " clicks, not only the subject's";
+        return !clicks.empty() && clicks[0] == subject;
     }
 
     CountingWindow* window = nullptr;
@@ -172,21 +150,34 @@ protected:
 TEST_F(PressRuleTest, EveryInputPressesOrFocusesOnlyAButtonInReach) {
     const struct {
         State state;
+        const char* name;
         bool reachable;
     } states[] = {
-        {State::kReachable, true},           {State::kHidden, false},
-        {State::kDisabled, false},           {State::kCovered, false},
-        {State::kPastTheContentEdge, false}, {State::kOnAnotherMonitor, false},
+        {State::kReachable, "reachable", true},
+        {State::kHidden, "hidden", false},
+        {State::kDisabled, "disabled", false},
+        {State::kCovered, "covered at its middle", false},
+        {State::kPastTheContentEdge, "with its middle past the content's edge", false},
+        {State::kOnAnotherMonitor, "on another monitor (a backdrop)", false},
     };
-    const Input inputs[] = {Input::kClick, Input::kSpace, Input::kEnter, Input::kAccessiblePress,
-                            Input::kTab,   Input::kAccessibleFocus};
+    const struct {
+        Input input;
+        const char* name;
+    } inputs[] = {
+        {Input::kClick, "a click"},
+        {Input::kSpace, "Space"},
+        {Input::kEnter, "Enter"},
+        {Input::kAccessiblePress, "accessibility Press"},
+        {Input::kTab, "Tab"},
+        {Input::kAccessibleFocus, "accessibility focus"},
+    };
     for (const auto& row : states) {
-        for (Input input : inputs) {
-            SCOPED_TRACE(std::string(NameOf(input)) + " on a button " + NameOf(row.state));
+        for (const auto& column : inputs) {
+            SCOPED_TRACE(std::string(column.name) + " on a button " + row.name);
             ASSERT_NO_FATAL_FAILURE(Open());
             POINT aim{};
             CControlUI* subject = PutInto(row.state, aim);
-            EXPECT_EQ(Reaches(input, subject, aim), row.reachable);
+            EXPECT_EQ(Reaches(column.input, subject, aim), row.reachable);
             Close();
         }
     }
