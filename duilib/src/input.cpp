@@ -115,6 +115,13 @@ void CaptureChanged(PaintManagerState* s, HWND newCapture) {
     if (s->input.pushed && !s->input.pushedByKey && newCapture != s->hwnd) SetPushed(s, nullptr, false);
 }
 
+void ShowPointerCursor(PaintManagerState* s) {
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(s->hwnd, &pt);
+    SetCursor(LoadCursorW(nullptr, PressableAt(s, pt) ? IDC_HAND : IDC_ARROW));
+}
+
 // ---------------------------------------------------------------------------
 // Keys.
 
@@ -173,6 +180,23 @@ void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKey
     // A control that keeps the focus looks as it did: nothing to repaint.
     if (moved) control->Invalidate();
     if (old != control) RaiseFocusEvent(control);
+}
+
+void WindowFocusLost(PaintManagerState* s) {
+    // The focused button's ring goes; an edit shows its own.
+    CControlUI* focus = s->input.focus;
+    if (focus && !ControlImpl::Of(focus)->NativeWindow()) focus->Invalidate();
+}
+
+void WindowFocusGained(PaintManagerState* s) {
+    CControlUI* focus = s->input.focus;
+    if (!focus) return;
+    if (HWND native = ControlImpl::Of(focus)->NativeWindow()) {
+        if (focus->IsVisible()) ::SetFocus(native);  // handed on to the focused edit
+        return;
+    }
+    focus->Invalidate();
+    RaiseFocusEvent(focus);  // the system has just announced the window itself
 }
 
 void MoveFocus(PaintManagerState* s, bool backwards) {

@@ -35,8 +35,10 @@ void PointerUp(PaintManagerState* state, POINT pt);
 void PointerMoved(PaintManagerState* state, POINT pt);
 void PointerLeft(PaintManagerState* state);
 void CaptureChanged(PaintManagerState* state, HWND newCapture);
-// The button the pointer at `pt` would press, or null (the hand cursor).
+// The button the pointer at `pt` would press, or null.
 CControlUI* PressableAt(PaintManagerState* state, POINT pt);
+// The hand over such a button, else the arrow (WM_SETCURSOR in the client area).
+void ShowPointerCursor(PaintManagerState* state);
 
 // Keys that reach the window; true when used.
 bool KeyDown(PaintManagerState* state, WPARAM key);
@@ -49,6 +51,9 @@ bool HandleWindowKey(PaintManagerState* state, WPARAM key);
 // The focus. A program may place it anywhere; Tab and a screen reader follow the rule.
 void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard);
 void MoveFocus(PaintManagerState* state, bool backwards);
+// The window lost or got back the system's focus (activation): the focused control follows.
+void WindowFocusLost(PaintManagerState* state);
+void WindowFocusGained(PaintManagerState* state);
 
 // What goes (a hidden part of the tree, or the whole window when `within` is null) is no
 // longer focused, hot, pushed or the tooltip's, and a capture held for it is let go.

@@ -83,6 +83,8 @@ void DetachRoot(CPaintManagerUI* manager);
 // Where the root and the backdrops lie (root_placement.cpp): the root's rectangle, both laid
 // out, the backdrops drawn and freed.
 RECT RootRect(PaintManagerState* state);
+// The window's size changed: the root takes its rectangle anew where that moved it.
+void FitRoot(PaintManagerState* state);
 void PlaceRoot(PaintManagerState* state);
 void PaintBackdrops(PaintManagerState* state, HDC hdc, const RECT& rcPaint);
 void FreeBackdrops(PaintManagerState* state);

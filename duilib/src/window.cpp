@@ -238,38 +238,19 @@ LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 LRESULT CBaseWnd::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    CControlUI* root = m_PaintManager.GetRoot();
-    if (root) {
-        PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-        const RECT place = RootRect(s);
-        RECT old = root->GetPos();
-        if (!EqualRect(&old, &place)) {
-            root->SetPos(place);
-            InvalidateRect(m_hWnd, nullptr, FALSE);
-        }
-    }
+    FitRoot(PaintManagerState::Of(&m_PaintManager));
     bHandled = FALSE;
     return 0;
 }
 
 LRESULT CBaseWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    CControlUI* focus = PaintManagerState::Of(&m_PaintManager)->input.focus;
-    if (focus && !ControlImpl::Of(focus)->NativeWindow()) focus->Invalidate();
+    WindowFocusLost(PaintManagerState::Of(&m_PaintManager));
     bHandled = FALSE;
     return 0;
 }
 
-// The window got the focus back (activation): hand it on to the focused edit.
 LRESULT CBaseWnd::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    if (CControlUI* focus = PaintManagerState::Of(&m_PaintManager)->input.focus) {
-        HWND native = ControlImpl::Of(focus)->NativeWindow();
-        if (!native) {
-            focus->Invalidate();
-            RaiseFocusEvent(focus);  // the system has just announced the window itself
-        } else if (focus->IsVisible()) {
-            ::SetFocus(native);
-        }
-    }
+    WindowFocusGained(PaintManagerState::Of(&m_PaintManager));
     bHandled = FALSE;
     return 0;
 }
@@ -344,11 +325,7 @@ LRESULT CBaseWnd::OnSetCursor(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled
         bHandled = FALSE;
         return 0;
     }
-    POINT pt;
-    GetCursorPos(&pt);
-    ScreenToClient(m_hWnd, &pt);
-    bool overButton = PressableAt(PaintManagerState::Of(&m_PaintManager), pt) != nullptr;
-    SetCursor(LoadCursorW(nullptr, overButton ? IDC_HAND : IDC_ARROW));
+    ShowPointerCursor(PaintManagerState::Of(&m_PaintManager));
     bHandled = TRUE;
     return TRUE;
 }
