@@ -183,6 +183,8 @@ void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKey
 }
 
 void WindowFocusLost(PaintManagerState* s) {
+    // Space's release goes elsewhere now: the button it holds down comes back up unpressed.
+    if (s->input.pushedByKey) SetPushed(s, nullptr, false);
     // The focused button's ring goes; an edit shows its own.
     CControlUI* focus = s->input.focus;
     if (focus && !ControlImpl::Of(focus)->NativeWindow()) focus->Invalidate();
