@@ -19,9 +19,6 @@ namespace {
 
 bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-// Sent when the window's monitor DPI changes (Windows 8.1 and later); not in older headers.
-constexpr UINT kWmDpiChanged = 0x02E0;
-
 // The object whose CreateWindowExW runs on this thread. If the creation fails after
 // WM_NCCREATE, its final message comes before CreateWindowExW returns: the object then
 // stays with its creator, who gets no window and deletes it once.
@@ -449,7 +446,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSELEAVE: PointerLeft(s); break;
     case WM_CAPTURECHANGED: CaptureChanged(s, reinterpret_cast<HWND>(lParam)); break;
     case WM_WINDOWPOSCHANGING: KeepDesktopOrder(m_hWnd, m_base->windowType, lParam); handled = FALSE; break;
-    case kWmDpiChanged: FollowDpi(s, m_base->windowType, wParam, lParam); handled = FALSE; break;
+    case WM_DPICHANGED: FollowDpi(s, m_base->windowType, wParam, lParam); handled = FALSE; break;
     case WM_GETOBJECT: result = AnswerGetObject(s, wParam, lParam); handled = result != 0; break;
     case WM_SETTINGCHANGE: if (wParam == SPI_SETHIGHCONTRAST) ApplySystemLook(s); handled = FALSE; break;
     case WM_SYSCOLORCHANGE: ApplySystemLook(s); handled = FALSE; break;
