@@ -44,8 +44,8 @@ void ShowPointerCursor(PaintManagerState* state);
 bool KeyDown(PaintManagerState* state, WPARAM key);
 bool KeyUp(PaintManagerState* state, WPARAM key);
 // The one way of Enter, Escape and Tab, whether they come from the message loop, the window
-// or the edit box: Tab moves the focus; Enter presses the focused button; Enter it leaves
-// and Escape go to OnDefaultKey.
+// or the edit box: Tab moves the focus; Enter presses the focused button; an Enter that
+// presses nothing, and Escape, go to OnDefaultKey.
 bool HandleWindowKey(PaintManagerState* state, WPARAM key);
 
 // The focus. A program may place it anywhere; Tab and a screen reader follow the rule.
