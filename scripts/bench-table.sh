@@ -86,6 +86,8 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
     top=$(awk -v k="messages.$k" '$1 == k { printf "message %s to \"%s\" %s a second", $2, $3, $4 }' "$kept/top" 2>/dev/null)
     echo "| UI thread in-process, $([ $k = still ] && echo "no countdown" || echo "countdown running"): wake-ups per second $(val messages.$k.wakeups_per_s), messages per second $(val messages.$k.per_s); most frequent: $top | | | | (information) | - |"
   done
+  row "A rest, ${idle_seconds} s on one $(val rest.primary) monitor (Xvfb, 32-bit prefix): CPU" "$(val rest.one.cpu_ms)" "" ms "(information)" "info"
+  row "A rest, ${idle_seconds} s on two monitors, $(val rest.second) left of the $(val rest.primary) primary (Xorg): CPU (floor: the same rest on the $(val rest.primary) monitor alone)" "$(val rest.two.cpu_ms)" "$(val rest.one.cpu_ms)" ms "<= 1.5x floor" "ratio<= 1.5"
   row "Paint of one countdown tick in-process (WM_PAINT of the label's rectangle)" "$(r3 "$(val repaint.paint_ms)")" "" ms "(information)" "info"
   row "Repaint per countdown tick (floor: the label's rectangle; screen $(kb "$(val repaint.screen_pixels)") px)" "$(kb "$(val repaint.pixels)")" "$(kb "$(val repaint.label_pixels)")" px "<= label rectangle" "ratio<= 1"
   row "Tamsel peak working set, $(kb "$(val screen.width)")x$(kb "$(val screen.height)") @ $(kb "$(val screen.dpi)") DPI" "$(kb "$(val memory.subject.peak_ws_kb)")" "$(kb "$(val memory.floor.peak_ws_kb)")" KB "<= 1.6x floor" "ratio<= 1.6"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 #include "accessible.h"
 #include "control_impl.h"
@@ -92,9 +93,18 @@ ControlImpl::~ControlImpl() = default;
 
 void ControlImpl::SetText(const std::wstring& value) {
     if (value == text) return;
+    const std::wstring before = text;
     text = value;
-    if (owner->IsVisible()) InvalidateArea(manager, pos, owner);
+    if (owner->IsVisible()) InvalidateArea(manager, TextChangeArea(before), owner);
     RaiseNameEvent(owner);
+}
+
+RECT ControlImpl::TextChangeArea(const std::wstring& before) const {
+    // Only a plain control or label is painted by ControlImpl::Paint, its text by PaintBody
+    // over its whole rectangle.
+    PaintManagerState* s = PaintManagerState::Of(manager);
+    if (typeid(*this) != typeid(ControlImpl) || !s) return pos;
+    return TextChangeRect(s, TextStylePx(), pos, before, text);
 }
 
 void ControlImpl::Invalidate() const {

@@ -54,6 +54,9 @@ public:
     };
     void PaintHighContrastBody(HDC hdc, const RECT& body, HighContrastFace face) const;
     void Invalidate() const;
+    // What a change of the text from `before` alters: the changed span of a label's line; the
+    // whole control for kinds that paint their text their own way.
+    RECT TextChangeArea(const std::wstring& before) const;
     // Sets fixedWidth or fixedHeight, in device pixels, and lays the siblings out again.
     void SetFixedSize(int& size, bool& inPixels, int value);
 

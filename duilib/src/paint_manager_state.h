@@ -2,6 +2,7 @@
 // tree, focus, mouse state, tooltip and drawing caches.
 #pragma once
 
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,18 +31,21 @@ struct PaintBuffer {
 // false, and the buffer as it was, when it cannot be made (paint.cpp).
 bool MakePaintBuffer(PaintBuffer& buffer, HDC hdc, int width, int rows);
 
-// A change of one control's text painted over a kept copy of what lies beneath the control
+// Changes of controls' text painted over kept copies of what lies beneath each control
 // (text_repaint.cpp): a ticking countdown then costs its text, not the shapes and pictures
-// under it.
+// under it, and two countdowns on two monitors cost their own rectangles.
+struct KeptUnderlay {
+    CControlUI* control = nullptr;
+    RECT rect{};           // the control's, when the copy was taken
+    PaintBuffer beneath;   // what lies under the control there
+};
 struct TextRepaint {
-    CControlUI* pending = nullptr;  // the update since the last paint is this control's text alone
-    bool otherUpdate = false;       // something else was invalidated since the last paint
-    CControlUI* stopAt = nullptr;   // while the copy is taken: the tree is painted up to here
+    std::vector<CControlUI*> pending;  // the controls whose text alone changed since the last paint
+    bool otherUpdate = false;          // something else was invalidated since the last paint
+    CControlUI* stopAt = nullptr;      // while a copy is taken: the window is painted up to here
     bool stopped = false;
-    CControlUI* kept = nullptr;     // the control whose underlay `beneath` holds
-    RECT keptRect{};
-    PaintBuffer beneath;            // what lies under `kept`, at `keptRect`
-    PaintBuffer scratch;            // the underlay with the control painted over it
+    std::list<KeptUnderlay> kept;      // a list: a paint buffer stays where it was made
+    PaintBuffer scratch;               // an underlay with its control painted over it
 };
 
 // A control laid out beside the root, at a rectangle of its own (root_placement.cpp).
@@ -99,9 +103,10 @@ void PrintClient(PaintManagerState* state, HDC hdc);
 // Text repaints (text_repaint.cpp). An invalidation of the window: of `textOf`'s text alone,
 // or (null) of anything else.
 void NoteUpdate(PaintManagerState* state, CControlUI* textOf);
-// Paints WM_PAINT's update when it is one control's text alone, over the control's kept
-// underlay; false (and the underlay dropped) when the update is anything else.
-bool PaintTextChange(PaintManagerState* state, HDC hdc, const RECT& area);
+// Paints WM_PAINT's update (`update`, taken before BeginPaint) when it is controls' text
+// alone, each over its kept underlay; false (and the underlays dropped) when it is anything
+// else.
+bool PaintTextChange(PaintManagerState* state, HDC hdc, HRGN update);
 // Asked by a container before each child: true once the paint reached the control whose
 // underlay is being taken, so that nothing from there on is painted.
 bool PaintStopsAt(PaintManagerState* state, CControlUI* child);

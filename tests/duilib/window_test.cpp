@@ -474,16 +474,33 @@ TEST_F(WindowTest, TextChangeInvalidatesOnlyTheControl) {
     RECT pending;
     ASSERT_FALSE(GetUpdateRect(hwnd, &pending, FALSE));
     CLabelUI* count = Find<CLabelUI>(L"lblCount");
-    count->SetText(L"29:59");
+    const RECT pos = count->GetPos();
+    // No more than the label: the span of its line that changed while the text keeps its
+    // width (the label is aligned right: the span reaches its right edge), all of it when
+    // the width changes.
+    const struct {
+        const wchar_t* text;
+        bool whole;
+    } texts[] = {{L"29:59", false}, {L"29:58", false}, {L"9:58", true}};
     HRGN update = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_NE(ERROR, GetUpdateRgn(hwnd, update, FALSE));
-    RECT pos = count->GetPos();
-    HRGN expected = CreateRectRgnIndirect(&pos);
-    EXPECT_TRUE(EqualRgn(update, expected));
-    UpdateWindow(hwnd);
+    for (const auto& t : texts) {
+        SCOPED_TRACE(testing::Message() << "to " << std::string(t.text, t.text + wcslen(t.text)));
+        count->SetText(t.text);
+        ASSERT_NE(ERROR, GetUpdateRgn(hwnd, update, FALSE));
+        RECT box{}, inside{};
+        GetRgnBox(update, &box);
+        EXPECT_TRUE(IntersectRect(&inside, &box, &pos) && EqualRect(&inside, &box)) << "beyond the label";
+        if (t.whole) {
+            EXPECT_TRUE(EqualRect(&box, &pos));
+        } else {
+            EXPECT_LT(box.right - box.left, pos.right - pos.left);
+            EXPECT_EQ(box.right, pos.right);
+        }
+        UpdateWindow(hwnd);
+    }
 
     // The same text again repaints nothing.
-    count->SetText(L"29:59");
+    count->SetText(texts[2].text);
     EXPECT_FALSE(GetUpdateRect(hwnd, &pending, FALSE));
 
     // A visibility change repaints the control and what moved, inside its parent.
@@ -506,7 +523,6 @@ TEST_F(WindowTest, TextChangeInvalidatesOnlyTheControl) {
     overlay->SetVisible(false);
     EXPECT_TRUE(RegionCovers(hwnd, covered)) << "the overlay's area is not repainted";
     DeleteObject(update);
-    DeleteObject(expected);
 }
 
 TEST_F(WindowTest, CustomMessagesReachHandleCustomMessage) {
