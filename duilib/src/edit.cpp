@@ -118,11 +118,11 @@ public:
         const int corner = highContrast ? 0 : Px(round);
         const DWORD top = highContrast ? SystemColour(COLOR_WINDOW) : bkColor;
         const DWORD border = highContrast ? SystemColour(COLOR_WINDOWTEXT) : borderColor;
-        if (top) FillShape(hdc, pos, top, highContrast || !bkColor2 ? top : bkColor2, corner);
-        if (edit && GetFocus() == edit)
-            StrokeShape(hdc, pos, highContrast ? SystemColour(COLOR_HIGHLIGHT) : focusBorderColor,
-                        Px(std::max(2, borderSize + 1)), corner);
-        else if (border && borderSize > 0) StrokeShape(hdc, pos, border, std::max(1, Px(borderSize)), corner);
+        const bool focused = edit && GetFocus() == edit;
+        const int frame = focused ? Px(std::max(2, borderSize + 1)) : border && borderSize > 0 ? std::max(1, Px(borderSize)) : 0;
+        if (top) FillShape(hdc, pos, top, highContrast || !bkColor2 ? top : bkColor2, corner, frame / 2.0);
+        if (focused) StrokeShape(hdc, pos, highContrast ? SystemColour(COLOR_HIGHLIGHT) : focusBorderColor, frame, corner);
+        else if (frame) StrokeShape(hdc, pos, border, frame, corner);
         // Without a native window (no paint window yet) show the hint or text ourselves.
         if (!edit && manager) {
             DrawControlText(hdc, PaintManagerState::Of(manager), TextStylePx(), fittedFont, pos,
