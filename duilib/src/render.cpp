@@ -3,6 +3,7 @@
 #include "render.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace DuiLib {
 
@@ -10,6 +11,31 @@ namespace {
 
 // Pixels of one band of a shape drawn into pixels of its own (a DC without a DIB).
 constexpr int kOwnBandPixels = 128 * 1024;
+
+// Whether the DIB's first row in memory is its top one. GetObject does not tell (it gives
+// a positive height either way), so GDI sets the pixel at (x, y), a device point inside
+// the clip, and the memory shows where it went; the pixels are put back. Remembered for
+// the last DIB asked about: a paint asks once per band.
+bool IsTopDown(HDC hdc, HGDIOBJ bitmap, DWORD* bits, int stride, int height, int x, int y, int dx, int dy) {
+    static HGDIOBJ lastBitmap = nullptr;
+    static DWORD* lastBits = nullptr;
+    static bool lastTopDown = true;
+    if (bitmap == lastBitmap && bits == lastBits) return lastTopDown;
+    DWORD* const down = bits + static_cast<ptrdiff_t>(y) * stride + x;
+    DWORD* const up = bits + static_cast<ptrdiff_t>(height - 1 - y) * stride + x;
+    if (down == up) return true;  // the middle row: either way the same pixels
+    const DWORD savedDown = *down, savedUp = *up;
+    const COLORREF probe = (savedDown & 0xFFFFFF) == 0x563412 ? RGB(0x65, 0x43, 0x21) : RGB(0x12, 0x34, 0x56);
+    SetPixelV(hdc, x - dx, y - dy, probe);
+    GdiFlush();
+    const bool topDown = *down != savedDown;
+    *down = savedDown;
+    *up = savedUp;
+    lastBitmap = bitmap;
+    lastBits = bits;
+    lastTopDown = topDown;
+    return topDown;
+}
 
 // `draw` straight into the DIB selected into `hdc`; false when there is none to write to.
 bool DrawIntoDib(HDC hdc, const RECT& part, const std::function<void(const PixelBand&)>& draw) {
@@ -30,7 +56,7 @@ bool DrawIntoDib(HDC hdc, const RECT& part, const std::function<void(const Pixel
     GdiFlush();  // GDI's own drawing reaches the pixels first
     const int stride = dib.dsBm.bmWidthBytes / 4;
     DWORD* const bits = static_cast<DWORD*>(dib.dsBm.bmBits);
-    const bool topDown = dib.dsBmih.biHeight < 0;
+    const bool topDown = IsTopDown(hdc, bitmap, bits, stride, dib.dsBm.bmHeight, device.left, device.top, dx, dy);
     PixelBand band;
     band.pixels = (topDown ? bits + static_cast<ptrdiff_t>(device.top) * stride
                            : bits + static_cast<ptrdiff_t>(dib.dsBm.bmHeight - 1 - device.top) * stride) +
