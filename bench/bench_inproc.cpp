@@ -2,6 +2,8 @@
 //   bench_inproc repaint   pixels invalidated by one use-countdown tick
 //   bench_inproc password  time from a click on "btnOk" (wrong password) to the verdict,
 //                          with a typical, a 1 MB and a 10 MB settings file
+//   bench_inproc scene     the whole window painted at the screen's size, and what the day
+//                          and night pictures take of it (the paint without each, subtracted)
 //   bench_inproc messages SECONDS [off]
 //                          what wakes the UI thread while idle: the messages it receives,
 //                          by message and window class ("off": settings with timing off)
@@ -221,6 +223,44 @@ int Password(BenchFrame* frame) {
     return status;
 }
 
+// Median time of painting the whole window, of `runs` paints.
+double WholePaintMs(HWND hwnd, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double start = NowMs();
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        times.push_back(NowMs() - start);
+    }
+    return Median(times);
+}
+
+// The paint with and without the picture of `layer`: what drawing the picture takes.
+double PictureMs(BenchFrame* frame, HWND hwnd, const wchar_t* layer, const wchar_t* picture, const char* key) {
+    DuiLib::CControlUI* control = frame->Find(layer);
+    const double with = WholePaintMs(hwnd, 11);
+    control->SetAttribute(L"bkimage", L"");
+    const double without = WholePaintMs(hwnd, 11);
+    control->SetAttribute(L"bkimage", picture);
+    PrintResult(std::string("scene.") + key + ".paint_ms", with);
+    PrintResult(std::string("scene.") + key + ".paint_without_picture_ms", without);
+    PrintResult(std::string("scene.") + key + ".picture_ms", with - without);
+    return with - without;
+}
+
+int Scene(BenchFrame* frame, HWND hwnd) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    printf("window %ldx%ld\n", client.right, client.bottom);
+    PrintResult("scene.pixels", double(client.right) * client.bottom);
+    PictureMs(frame, hwnd, L"lytRoot", L"images/day.xml", "day");
+    DuiLib::CControlUI* rest = frame->Find(L"lytRestTimer");
+    if (!rest) return 1;
+    rest->SetVisible(true);
+    PictureMs(frame, hwnd, L"lytRestTimer", L"images/night.xml", "night");
+    rest->SetVisible(false);
+    return 0;
+}
+
 }  // namespace
 
 // Peak and current working set of this process after a step of the set-up.
@@ -277,8 +317,8 @@ int Messages(double seconds, bool timingOff) {
 int wmain(int argc, wchar_t** argv) {
     
     std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode != L"repaint" && mode != L"password" && mode != L"messages") {
-        fprintf(stderr, "usage: bench_inproc repaint|password|messages SECONDS [off]\n");
+    if (mode != L"repaint" && mode != L"password" && mode != L"messages" && mode != L"scene") {
+        fprintf(stderr, "usage: bench_inproc repaint|password|scene|messages SECONDS [off]\n");
         return 2;
     }
     const bool timingOff = argc > 3 && std::wstring(argv[3]) == L"off";
@@ -302,6 +342,7 @@ int wmain(int argc, wchar_t** argv) {
 
     int status = mode == L"repaint"    ? Repaint(frame, hwnd, 15)
                  : mode == L"password" ? Password(frame)
+                 : mode == L"scene"    ? Scene(frame, hwnd)
                                        : Messages(argc > 2 ? _wtof(argv[2]) : 10, timingOff);
     if (timingOff) bench::WriteSettingsFile(a::KidSettingsPath(), kTypicalSettings);
 

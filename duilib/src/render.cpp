@@ -82,7 +82,12 @@ void DrawShapes(HDC hdc, const RECT& area, const std::function<void(const PixelB
     if (clip == ERROR || clip == NULLREGION || !IntersectRect(&part, &box, &area)) return;
     if (clip == SIMPLEREGION && DrawIntoDib(hdc, part, draw)) return;
     const int width = part.right - part.left;
-    const int bandRows = std::max(1, std::min<int>(part.bottom - part.top, kOwnBandPixels / width));
+    // A window's own DC is drawn on only when no back buffer could be made, short of memory:
+    // a row at a time there, as a larger blend can leave the display's connection itself
+    // without memory.
+    const int bandRows = GetObjectType(hdc) == OBJ_DC
+                             ? 1
+                             : std::max(1, std::min<int>(part.bottom - part.top, kOwnBandPixels / width));
     void* bits = nullptr;
     HBITMAP dib = CreateTopDownDib(width, bandRows, &bits);
     HDC mem = dib ? CreateCompatibleDC(hdc) : nullptr;
