@@ -2,8 +2,10 @@
 //   bench_inproc repaint   pixels invalidated by one use-countdown tick
 //   bench_inproc password  time from a click on "btnOk" (wrong password) to the verdict,
 //                          with a typical, a 1 MB and a 10 MB settings file
-//   bench_inproc scene     the whole window painted at the screen's size, and what the day
-//                          and night pictures take of it (the paint without each, subtracted)
+//   bench_inproc scene [PREFIX]
+//                          the whole window painted at the screen's size, and what the day
+//                          and night pictures take of it (the paint without each, subtracted);
+//                          PREFIX. before each key (a second screen size)
 //   bench_inproc messages SECONDS [off]
 //                          what wakes the UI thread while idle: the messages it receives,
 //                          by message and window class ("off": settings with timing off)
@@ -235,28 +237,38 @@ double WholePaintMs(HWND hwnd, int runs) {
 }
 
 // The paint with and without the picture of `layer`: what drawing the picture takes.
-double PictureMs(BenchFrame* frame, HWND hwnd, const wchar_t* layer, const wchar_t* picture, const char* key) {
+double PictureMs(BenchFrame* frame, HWND hwnd, const wchar_t* layer, const wchar_t* picture, const std::string& key) {
     DuiLib::CControlUI* control = frame->Find(layer);
-    const double with = WholePaintMs(hwnd, 11);
+    const double with = WholePaintMs(hwnd, 21);
     control->SetAttribute(L"bkimage", L"");
-    const double without = WholePaintMs(hwnd, 11);
+    const double without = WholePaintMs(hwnd, 21);
     control->SetAttribute(L"bkimage", picture);
-    PrintResult(std::string("scene.") + key + ".paint_ms", with);
-    PrintResult(std::string("scene.") + key + ".paint_without_picture_ms", without);
-    PrintResult(std::string("scene.") + key + ".picture_ms", with - without);
+    PrintResult(key + ".paint_ms", with);
+    PrintResult(key + ".paint_without_picture_ms", without);
+    PrintResult(key + ".picture_ms", with - without);
     return with - without;
 }
 
-int Scene(BenchFrame* frame, HWND hwnd) {
+std::string KeyPrefix(const wchar_t* word) {  // ASCII, as the keys are
+    std::string prefix;
+    for (; *word; ++word) prefix += static_cast<char>(*word);
+    return prefix + ".";
+}
+
+int Scene(BenchFrame* frame, HWND hwnd, const std::string& prefix) {
     RECT client{};
     GetClientRect(hwnd, &client);
-    printf("window %ldx%ld\n", client.right, client.bottom);
-    PrintResult("scene.pixels", double(client.right) * client.bottom);
-    PictureMs(frame, hwnd, L"lytRoot", L"images/day.xml", "day");
+    PrintResult(prefix + "scene.width", client.right);
+    PrintResult(prefix + "scene.height", client.bottom);
+    PictureMs(frame, hwnd, L"lytRoot", L"images/day.xml", prefix + "scene.day");
     DuiLib::CControlUI* rest = frame->Find(L"lytRestTimer");
     if (!rest) return 1;
+    // The rest screen over the day: the day's picture beneath it left out while the night's
+    // is measured.
     rest->SetVisible(true);
-    PictureMs(frame, hwnd, L"lytRestTimer", L"images/night.xml", "night");
+    frame->Find(L"lytRoot")->SetAttribute(L"bkimage", L"");
+    PictureMs(frame, hwnd, L"lytRestTimer", L"images/night.xml", prefix + "scene.night");
+    frame->Find(L"lytRoot")->SetAttribute(L"bkimage", L"images/day.xml");
     rest->SetVisible(false);
     return 0;
 }
@@ -342,7 +354,7 @@ int wmain(int argc, wchar_t** argv) {
 
     int status = mode == L"repaint"    ? Repaint(frame, hwnd, 15)
                  : mode == L"password" ? Password(frame)
-                 : mode == L"scene"    ? Scene(frame, hwnd)
+                 : mode == L"scene"    ? Scene(frame, hwnd, argc > 2 ? KeyPrefix(argv[2]) : "")
                                        : Messages(argc > 2 ? _wtof(argv[2]) : 10, timingOff);
     if (timingOff) bench::WriteSettingsFile(a::KidSettingsPath(), kTypicalSettings);
 
