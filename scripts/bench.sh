@@ -98,12 +98,11 @@ if [ -n "$tamsel" ]; then
 fi
 if [ -n "$tamsel" ]; then
   # What the kid desktop brings along, added to the floor one step at a time.
-  note "start-up stages: the floor with the kid desktop's system DLLs, then with GDI+ started"
+  # (GDI+ is no stage: the desktop's first paint no longer starts it.)
+  note "start-up stages: the floor with the kid desktop's system DLLs"
   floor_exe=$(winpath "$bin/bench_floor.exe")
   run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
     "$floor_exe StageDlls --dlls" StageDlls dlls || note "stage run failed (see log)"
-  run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
-    "$floor_exe StageGdiplus --gdiplus" StageGdiplus gdiplus || note "stage run failed (see log)"
 fi
 # Start to the desktop fully drawn, seen on the screen, against a floor that paints a
 # full-screen picture of its own (bench_floor --picture; docs/bench.md says why it is fair).
@@ -178,6 +177,8 @@ fi
 if [ -f "$bin/bench_inproc.exe" ] && [ -n "$tamsel" ]; then
   inproc_dir=$(dirname "$tamsel")
   cp "$bin/bench_inproc.exe" "$inproc_dir/"
+  note "the whole window painted, and the scenes' share of it"
+  (cd "$inproc_dir" && run_win ./bench_inproc.exe scene) || note "scene run failed (see log)"
   note "repaint per countdown tick"
   (cd "$inproc_dir" && run_win ./bench_inproc.exe repaint) || note "repaint run failed (see log)"
   note "password check: typical, 1 MB and 10 MB settings files"
@@ -232,6 +233,13 @@ if [ -n "$tamsel" ]; then
   note "start-up to the desktop fully drawn on the 3840x2160 screen at 192 DPI"
   run_win "$bin/bench_driver.exe" drawn "$runs" "$picture_floor_cmd" BenchFloor \
     "$(winpath "$tamsel")" "Zelvo/TamselDesktop" hidpi || note "192 DPI fully drawn run failed (see log)"
+  if [ -f "$bin/bench_inproc.exe" ]; then
+    note "the whole window painted on the 3840x2160 screen at 192 DPI"
+    inproc_dir=$(dirname "$tamsel")
+    cp "$bin/bench_inproc.exe" "$inproc_dir/"
+    (cd "$inproc_dir" && run_win ./bench_inproc.exe scene hidpi) || note "192 DPI scene run failed (see log)"
+    rm -f "$inproc_dir/bench_inproc.exe"
+  fi
   hidpi_restore
 fi
 

@@ -220,11 +220,6 @@ public:
     // by default, or `query` (null gives the system back). Windows read it again on
     // WM_SETTINGCHANGE and WM_SYSCOLORCHANGE.
     static void SetHighContrastQuery(bool (*query)());
-    // Where the library learns whether GDI+ smooths edges itself: its own test by default
-    // (a diagonal drawn once into a small bitmap), or `query` (null gives the test back).
-    // Where it does, pictures are drawn once at the size shown with GDI+'s smoothing;
-    // where it does not, larger and averaged down. Set it before a window paints.
-    static void SetEdgeSmoothingQuery(bool (*query)());
 
     CControlUI* FindControl(const wchar_t* name) const;
     CControlUI* GetRoot() const;

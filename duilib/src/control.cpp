@@ -174,21 +174,24 @@ void ControlImpl::Attach(CPaintManagerUI* newManager, CControlUI* newParent) {
     parent = newParent;
 }
 
+// The icon's place: "foreimagepos" (left, top, right, bottom from the control's corner), or
+// the whole control.
+RECT ControlImpl::ForeImageRect(const RECT& body) const {
+    if (RectEmpty(foreImagePos)) return body;
+    return RECT{body.left + Px(foreImagePos.left), body.top + Px(foreImagePos.top), body.left + Px(foreImagePos.right),
+                body.top + Px(foreImagePos.bottom)};
+}
+
 void ControlImpl::PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay,
                             DWORD color) const {
     PaintManagerState* state = PaintManagerState::Of(manager);
     const int corner = Px(round);
-    if (top) FillShape(hdc, body, top, bottom ? bottom : top, corner);
+    const int border = borderColor && borderSize > 0 ? std::max(1, Px(borderSize)) : 0;
+    if (top) FillShape(hdc, body, top, bottom ? bottom : top, corner, border / 2.0);
     if (!bkImage.empty() && state) DrawImageFile(hdc, state, bkImage, body);
-    if (overlay) FillShape(hdc, body, overlay, overlay, corner);
-    if (borderColor && borderSize > 0) StrokeShape(hdc, body, borderColor, std::max(1, Px(borderSize)), corner);
-    // An icon at "foreimagepos" (left, top, right, bottom relative to the control's corner).
-    if (!foreImage.empty() && state) {
-        RECT rc = {body.left + Px(foreImagePos.left), body.top + Px(foreImagePos.top),
-                   body.left + Px(foreImagePos.right), body.top + Px(foreImagePos.bottom)};
-        if (RectEmpty(foreImagePos)) rc = body;
-        DrawImageFile(hdc, state, foreImage, rc);
-    }
+    if (overlay) FillShape(hdc, body, overlay, overlay, corner, border / 2.0);
+    if (border) StrokeShape(hdc, body, borderColor, border, corner);
+    if (!foreImage.empty() && state) DrawImageFile(hdc, state, foreImage, ForeImageRect(body));
     if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, color);
 }
 
@@ -215,6 +218,9 @@ void ControlImpl::PaintHighContrastBody(HDC hdc, const RECT& body, HighContrastF
     if (fill) FillShape(hdc, body, fill, fill, 0);
     if (frame) StrokeShape(hdc, body, frame, std::max(1, Px(std::max(1, borderSize))), 0);
     PaintManagerState* state = PaintManagerState::Of(manager);
+    // A drawn picture (a button's globe or rocket) keeps its meaning as a silhouette in the
+    // text's colour; bitmaps and backgrounds stay out.
+    if (!foreImage.empty()) DrawPictureInOneColour(hdc, foreImage, ForeImageRect(body), colour);
     if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, colour);
 }
 

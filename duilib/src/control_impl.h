@@ -46,13 +46,15 @@ public:
     // The common look: background, image, border, icon and text inside `body`.
     // `overlay` tints the background and image (a hot or pushed button).
     void PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay, DWORD textColor) const;
-    // The same body in high contrast: the system's colours, no picture, gradient or corner.
+    // The same body in high contrast: the system's colours, no gradient, corner or background
+    // picture; a drawn icon as a silhouette in the text's colour.
     enum class HighContrastFace {
         kPlain,      // text in the window's text colour; an opaque background or a border kept as such
         kButton,     // button face, frame and text
         kHighlight,  // a hot or pushed button
     };
     void PaintHighContrastBody(HDC hdc, const RECT& body, HighContrastFace face) const;
+    RECT ForeImageRect(const RECT& body) const;
     void Invalidate() const;
     // What a change of the text from `before` alters: the changed span of a label's line; the
     // whole control for kinds that paint their text their own way.

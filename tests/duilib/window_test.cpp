@@ -766,15 +766,16 @@ TEST_F(WindowTest, AVectorPictureKeepsItsDiscRoundAndSharp) {
         const COLORREF c = GetPixel(dc, x, y);
         return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
     };
-    auto white = [&](int x, int y) {
+    // Partly covered: red over white, neither wholly.
+    auto partly = [&](int x, int y) {
         const COLORREF c = GetPixel(dc, x, y);
-        return GetGValue(c) > 200 && GetBValue(c) > 200;
+        return GetRValue(c) > 200 && GetGValue(c) > 8 && GetGValue(c) < 247;
     };
     int across = 0, down = 0, blended = 0;
     for (int x = rc.left; x < rc.right; ++x) {
         if (red(x, cy)) ++across;
         // Where the edge crosses this row it covers parts of pixels.
-        if (!red(x, cy - 28) && !white(x, cy - 28)) ++blended;
+        if (partly(x, cy - 28)) ++blended;
     }
     for (int y = rc.top; y < rc.bottom; ++y)
         if (red(cx, y)) ++down;
