@@ -2,6 +2,8 @@
 // monitor would give the child a Start button.
 #include "taskbars.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const wchar_t* kTaskbarClasses[] = {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd"};
@@ -9,24 +11,30 @@ constexpr const wchar_t* kTaskbarClasses[] = {L"Shell_TrayWnd", L"Shell_Secondar
 // may be the one that gives the shell back.
 constexpr wchar_t kHiddenMark[] = L"ZelvoTamselHidTaskbar";
 
+bool IsTaskbarClass(HWND window) {
+    wchar_t name[32] = {};
+    if (!GetClassNameW(window, name, 32)) return false;
+    for (const wchar_t* cls : kTaskbarClasses)
+        if (lstrcmpW(name, cls) == 0) return true;
+    return false;
+}
+
 }  // namespace
 
 HWND FindTaskbar() { return FindWindowW(L"Shell_TrayWnd", nullptr); }
 
+// Found by class, which the system matches itself (cheaper than a class name per window).
+// A window that the shell moves in the z-order meanwhile may come twice: kept once.
 std::vector<HWND> FindTaskbars() {
     std::vector<HWND> found;
     for (const wchar_t* cls : kTaskbarClasses)
         for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr))
-            found.push_back(w);
+            if (std::find(found.begin(), found.end(), w) == found.end()) found.push_back(w);
     return found;
 }
 
 bool IsTaskbarWindow(HWND window) {
-    wchar_t name[32] = {};
-    if (!GetClassNameW(window, name, 32)) return false;
-    for (const wchar_t* cls : kTaskbarClasses)
-        if (lstrcmpW(name, cls) == 0) return GetAncestor(window, GA_PARENT) == GetDesktopWindow();
-    return false;
+    return IsTaskbarClass(window) && GetAncestor(window, GA_PARENT) == GetDesktopWindow();
 }
 
 bool HideTaskbar(HWND taskbar) {

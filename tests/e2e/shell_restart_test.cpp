@@ -199,7 +199,7 @@ TEST_P(GuardianShellRestartTest, HidesTheNewShellUntilTheHotKeyShowsIt) {
     testing_support::SetShown(testing_support::IconView(), false);
     Process guardian = testing_support::Start(warvel_harness::WarvelPath() + L" --start=true");
     ASSERT_TRUE(guardian.Valid());
-    ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists));
+    ASSERT_TRUE(WaitUntil(warvel_harness::GuardianWatching));
 
     const std::wstring restart = GetParam();
     ASSERT_NO_FATAL_FAILURE(RestartShell(restart));
@@ -278,12 +278,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, KidDesktopMonitorPluggedTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Rest" : "UseMode"; });
 
 TEST_F(MonitorPluggedTest, TheGuardianAloneHidesTheNewTaskbarsUntilTheHotKey) {
+    std::vector<HWND> shownBefore;
+    for (HWND w : m_oldTaskbars)
+        if (IsShown(w)) shownBefore.push_back(w);
     Process guardian = testing_support::Start(warvel_harness::WarvelPath() + L" --start=true");
     ASSERT_TRUE(guardian.Valid());
-    ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists));
+    ASSERT_TRUE(WaitUntil(warvel_harness::GuardianWatching));
 
     ASSERT_NO_FATAL_FAILURE(PlugMonitor());
-    EXPECT_TRUE(AllShown(m_oldTaskbars)) << "guard mode hid a taskbar it found shown";
+    EXPECT_TRUE(AllShown(shownBefore)) << "guard mode hid a taskbar it found shown";
     EXPECT_EQ(guardian.Wait(0), STILL_ACTIVE);
 
     EXPECT_EQ(warvel_harness::EndWithHotKey(guardian), 1u);
@@ -309,7 +312,7 @@ TEST_F(ShellRestartTest, ThePasswordExitLeavesTheShellAsItWasFound) {
     Process tamsel = testing_support::Start(L"\"" + layout.Exe() + L"\" --start=true");
     HWND window = desktop_testing::WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists)) << "the guardian did not start";
+    ASSERT_TRUE(WaitUntil(warvel_harness::GuardianWatching)) << "the guardian did not start";
     ASSERT_TRUE(WaitUntil([&] { return NoneShown(m_oldTaskbars); }, kHiddenDeadlineMs));
 
     ASSERT_NO_FATAL_FAILURE(RestartShell(L"--restarted=post"));

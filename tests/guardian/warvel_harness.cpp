@@ -51,13 +51,23 @@ bool FakeShell::WaitForLateShow(DWORD timeoutMs) const {
     return m_shownLate && WaitForSingleObject(m_shownLate, timeoutMs) == WAIT_OBJECT_0;
 }
 
+namespace {
+BOOL CALLBACK CollectTaskbar(HWND window, LPARAM found) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"Shell_TrayWnd" || std::wstring(name) == L"Shell_SecondaryTrayWnd")
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+}  // namespace
+
 std::vector<HWND> TaskbarWindows() {
     std::vector<HWND> found;
-    for (const wchar_t* cls : {L"Shell_TrayWnd", L"Shell_SecondaryTrayWnd"})
-        for (HWND w = FindWindowExW(nullptr, nullptr, cls, nullptr); w; w = FindWindowExW(nullptr, w, cls, nullptr))
-            found.push_back(w);
+    EnumWindows(CollectTaskbar, reinterpret_cast<LPARAM>(&found));
     return found;
 }
+
+bool GuardianWatching() { return FindWindowW(L"ZelvoWarvelShellWatch", nullptr) != nullptr; }
 
 std::vector<HWND> TaskbarWindowsOf(DWORD processId) {
     std::vector<HWND> found;

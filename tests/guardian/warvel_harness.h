@@ -61,6 +61,9 @@ using testing_support::SetShown;
 
 // True while a guardian holds the "ZelvoWarvel" mutex.
 bool GuardMutexExists();
+// True once a guardian in guard mode has taken in the shell as it found it and watches it:
+// its hidden watch window, the only window it makes, exists.
+bool GuardianWatching();
 
 // Kid desktop stand-ins: copies of standin.exe named Tamsel.exe, running hidden.
 class KidDesktopStandIns {
