@@ -39,6 +39,11 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
         RunCountdownSteps(m_countdown.TickUse(reload));
     else if (timerId == kRestTimerId)
         RunCountdownSteps(m_countdown.TickRest(reload));
+    else
+        return;
+    // A taskbar the shell showed without a word (Wine reports no shown window) goes at the
+    // next tick.
+    KeepShellCovered();
 }
 
 void DesktopFrame::ShowRestDisplay(bool rest) {
@@ -73,8 +78,15 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
             SetControlText(m_lblRestTimer, FormatCountdown(m_countdown.RestSecondsLeft()));
             MirrorRestDisplay();
             break;
-        case CountdownStep::RaiseOverEverything: PlaceInZOrder(window, HWND_TOPMOST); break;
-        case CountdownStep::DropToBottom: DropToBottom(); break;
+        case CountdownStep::RaiseOverEverything:
+            PlaceInZOrder(window, HWND_TOPMOST);
+            // Whatever is made topmost later goes under the rest again.
+            m_taskbarWatch.PassSteadily(true);
+            break;
+        case CountdownStep::DropToBottom:
+            m_taskbarWatch.PassSteadily(false);
+            DropToBottom();
+            break;
         case CountdownStep::StartBrowser: StartBrowser(); break;
         case CountdownStep::ShowRestNotice: m_restNotice.Show(m_countdown.UseSecondsLeft(), m_chineseUi); break;
         case CountdownStep::CloseRestNotice: m_restNotice.Close(); break;

@@ -22,12 +22,6 @@ Control* FindAs(const DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
     return dynamic_cast<Control*>(manager.FindControl(name));
 }
 
-// What leaving the desktop gives back: the taskbar, and the keys the guardian blocks.
-void RestoreShell() {
-    SetTaskbarsShown(true);
-    StopGuardian();
-}
-
 }  // namespace
 
 void SetControlText(CControlUI* control, const wchar_t* text) {
@@ -68,6 +62,12 @@ DesktopFrame::~DesktopFrame() {
     PostQuitMessage(0);
 }
 
+void DesktopFrame::RestoreShell() {
+    // The guardian goes first: it keeps the taskbars hidden while it guards.
+    StopGuardian();
+    GiveShellBack();
+}
+
 CStdString DesktopFrame::GetSkinFile() { return CStdString(kSkinFile); }
 
 void DesktopFrame::InitWindow() {
@@ -91,11 +91,15 @@ void DesktopFrame::InitWindow() {
     // the primary one uncovered.
     CoverAllMonitors(true);
 
-    SetTaskbarsShown(false);
-    if (CControlUI* bottom = m_PaintManager.FindControl(L"lytBottom")) {
-        if (HWND taskbar = FindTaskbar()) {
-            RECT rc = {};
-            if (GetWindowRect(taskbar, &rc) && rc.bottom - rc.top > 0) bottom->SetFixedHeight(rc.bottom - rc.top);
+    HideTaskbars();
+    m_taskbarWatch.Start(GetHWND(), kTaskbarWatchTimerId);
+    // Read from the hidden taskbar: the shell keeps its rectangle.
+    if (HWND taskbar = FindTaskbar()) {
+        RECT rc = {};
+        if (GetWindowRect(taskbar, &rc) && rc.bottom - rc.top > 0) {
+            m_taskbarHeight = rc.bottom - rc.top;
+            m_taskbarDpi = m_PaintManager.GetDpi();
+            FitBottomBar();
         }
     }
 
@@ -160,14 +164,15 @@ LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
 
 LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = TRUE;
-    // A registered message has no fixed number, so it cannot be a case below.
+    // A registered message has no fixed number, so it cannot be a case below. The shell
+    // may show its new taskbars a while after it announced them.
     if (IsTaskbarCreatedMessage(uMsg)) {
-        OnShellRestarted();
+        m_taskbarWatch.PassForAWhile();
         return 0;
     }
     switch (uMsg) {
     case WM_TIMER:
-        OnTimer(wParam);
+        if (!m_taskbarWatch.OnTimer(wParam)) OnTimer(wParam);
         bHandled = FALSE;  // the library may have timers of its own
         break;
     case WM_COPYDATA:
@@ -177,6 +182,8 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         // A monitor plugged in or out, a new resolution or scale. Handled here: the system's
         // default would give the window the size it suggests for the new scale.
         CoverAllMonitors(false);
+        // A new monitor's taskbar is built while the shell handles the same broadcast.
+        if (uMsg == WM_DISPLAYCHANGE) m_taskbarWatch.PassForAWhile();
         break;
     case WM_ENDSESSION:
         // Windows logs off or shuts down and may end the process once this returns: the
@@ -199,6 +206,13 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         break;
     }
     return 0;
+}
+
+void DesktopFrame::FitBottomBar() {
+    CControlUI* bottom = m_PaintManager.FindControl(L"lytBottom");
+    // The shell scales its taskbar with the DPI, as the library scales the skin.
+    if (bottom && m_taskbarHeight > 0 && m_taskbarDpi > 0)
+        bottom->SetFixedHeight(MulDiv(m_taskbarHeight, m_PaintManager.GetDpi(), m_taskbarDpi));
 }
 
 void DesktopFrame::StartBrowser() {

@@ -8,6 +8,7 @@
 #include "UIlib.h"
 #include "kid_settings.h"
 #include "rest_notice.h"
+#include "taskbar_watch.h"
 #include "use_rest_countdown.h"
 
 namespace a {
@@ -19,6 +20,7 @@ constexpr UINT WM_TIMING_DISABLE = 0x9602;
 constexpr UINT kTickMs = 1000;
 constexpr UINT_PTR kUseTimerId = 0;
 constexpr UINT_PTR kRestTimerId = 1;
+constexpr UINT_PTR kTaskbarWatchTimerId = 2;
 
 constexpr wchar_t kWindowTitle[] = L"Zelvo/TamselDesktop";
 
@@ -65,8 +67,16 @@ private:
     void ShowRestDisplay(bool rest);
     void DropToBottom();
     void ShowMessage(const wchar_t* chinese, const wchar_t* english);
-    // "TaskbarCreated": the taskbars hidden again, and the rest screen over them (shell_restart.cpp).
-    void OnShellRestarted();
+    // The taskbars hidden whenever they appear and, during a rest, nothing over the rest
+    // screen (shell_watch.cpp): a pass of the watch, and at each countdown tick.
+    void KeepShellCovered();
+    void KeepAboveEverything();
+    // What leaving the desktop gives back: the keys the guardian blocks, the primary taskbar
+    // and every taskbar the programs hid.
+    void RestoreShell();
+    void GiveShellBack();
+    // "lytBottom" as high as the taskbar at the window's DPI.
+    void FitBottomBar();
     // The window over the whole virtual screen, the content on the primary monitor, the
     // scene on the others (other_screens.cpp); again whenever the monitors change.
     void CoverAllMonitors(bool toBottom);
@@ -86,6 +96,9 @@ private:
     bool m_chineseUi = false;
     RestNotice m_restNotice;            // "n minutes left" over the other programs
     bool m_closing = false;             // one of the desktop's own exits asked to close
+    TaskbarWatch m_taskbarWatch{[this] { KeepShellCovered(); }};
+    int m_taskbarHeight = 0;            // in pixels at m_taskbarDpi, as the taskbar was found
+    int m_taskbarDpi = 0;
     struct OtherScreen {
         DuiLib::CControlUI* rest;           // the night scene, shown during a rest
         DuiLib::CControlUI* restCountdown;

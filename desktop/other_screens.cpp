@@ -27,6 +27,7 @@ void DesktopFrame::CoverAllMonitors(bool toBottom) {
     // A window over several monitors is never scaled by the system: the content takes the
     // primary monitor's DPI, wherever most of the window lies.
     m_PaintManager.SetDpi(layout.primaryDpi);
+    FitBottomBar();
     // The content first, so that the resize lays it out once, where it belongs.
     m_PaintManager.SetRootRect(InVirtualScreen(layout.primary, screen));
     m_PaintManager.RemoveBackdrops();

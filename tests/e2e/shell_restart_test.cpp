@@ -143,6 +143,13 @@ void TypePasswordAndEnter(HWND window) {
 
 void LogOff(HWND window) { EXPECT_TRUE(testing_support::EndSession(window)); }
 
+// During a rest the password first ends the rest, then leaves the desktop.
+void EndTheRestThenThePasswordExit(HWND window) {
+    ASSERT_NO_FATAL_FAILURE(TypePasswordAndEnter(window));
+    ASSERT_TRUE(WaitUntil([&] { return !desktop_testing::Topmost(window); }, 10000)) << "the rest did not end";
+    TypePasswordAndEnter(window);
+}
+
 constexpr char kUseSettings[] = R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})";
 // No use time: the rest begins at the first tick.
 constexpr char kRestSettings[] = R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})";
@@ -153,7 +160,7 @@ const DesktopCase kDesktopCases[] = {
     {"UseModeShownLateThenThePasswordExit", kUseSettings, false, L"--restarted=post --late", true,
      TypePasswordAndEnter},
     {"RestModeShownLateThenThePasswordExit", kRestSettings, true, L"--restarted=post --late", true,
-     TypePasswordAndEnter},
+     EndTheRestThenThePasswordExit},
 };
 
 class KidDesktopShellRestartTest : public ShellRestartTest, public testing::WithParamInterface<DesktopCase> {};
@@ -269,7 +276,10 @@ TEST_P(KidDesktopMonitorPluggedTest, HidesTheNewTaskbarsKeepsTheRestOverThemAndS
     }
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
 
-    TypePasswordAndEnter(window);
+    if (rest)
+        EndTheRestThenThePasswordExit(window);
+    else
+        TypePasswordAndEnter(window);
     EXPECT_EQ(tamsel.Wait(desktop_testing::kExitTimeoutMs), 0u);
     EXPECT_TRUE(AllShown(m_pluggedTaskbars)) << "the new monitor's taskbars stay hidden";
 }
