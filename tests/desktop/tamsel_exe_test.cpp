@@ -135,6 +135,7 @@ protected:
         KillProcesses(L"Warvel.exe");
         KillProcesses(L"Zelvo.exe");
         KillProcesses(L"acc.exe");
+        KillProcesses(L"standin.exe");
         desktop_testing::RemoveKidSettings();
     }
     HWND taskbar = nullptr;
@@ -681,14 +682,17 @@ TEST_F(TamselExeTest, AWindowMadeTopmostDuringARestIsCoveredAgainAndThePasswordB
     const HWND edit = FocusPasswordBox(window);
     ASSERT_NE(edit, nullptr);
 
-    const HWND other = testing_support::CreateProgramWindow(L"TamselTestAlwaysOnTop", L"Always on top", 0,
-                                                            WS_POPUP, RECT{100, 100, 500, 400});
-    ASSERT_NE(other, nullptr);
-    SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    const auto covered = [&] { return testing_support::SeenAtMiddleOf(other) == window; };
+    Process alwaysOnTop = testing_support::Start(L"\"" + BinPath(L"standin.exe") + L"\" --always-on-top");
+    HWND other = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : testing_support::TopLevelWindowsOf(alwaysOnTop.Id()))
+            if (Topmost(w) && IsWindowVisible(w)) other = w;
+        return other != nullptr;
+    })) << "the always-on-top program has no topmost window";
     const DWORD start = GetTickCount();
-    EXPECT_TRUE(WaitUntil(covered, 15000)) << "the topmost window stays over the rest";
-    std::cout << "covered again " << GetTickCount() - start << " ms after it was made topmost" << std::endl;
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::SeenAtMiddleOf(other) == window; }, 15000))
+        << "the topmost window stays over the rest";
+    std::cout << "covered again within " << GetTickCount() - start << " ms of being seen topmost" << std::endl;
 
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
@@ -699,7 +703,6 @@ TEST_F(TamselExeTest, AWindowMadeTopmostDuringARestIsCoveredAgainAndThePasswordB
     TypeText(L"480917");
     PressKey(VK_RETURN);
     EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); }, 10000)) << "the typed password did not end the rest";
-    DestroyWindow(other);
 }
 
 // --- Only the desktop's own exits close it ----------------------------------------------
