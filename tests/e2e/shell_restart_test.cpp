@@ -288,9 +288,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, KidDesktopMonitorPluggedTest, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Rest" : "UseMode"; });
 
 TEST_F(MonitorPluggedTest, TheGuardianAloneHidesTheNewTaskbarsUntilTheHotKey) {
-    std::vector<HWND> shownBefore;
-    for (HWND w : m_oldTaskbars)
-        if (IsShown(w)) shownBefore.push_back(w);
+    // The stand-in shell's: Wine's own taskbar shows and hides itself on a display change.
+    const std::vector<HWND> shownBefore = TaskbarWindowsOf(m_shell->Id());
+    ASSERT_TRUE(AllShown(shownBefore));
     Process guardian = testing_support::Start(warvel_harness::WarvelPath() + L" --start=true");
     ASSERT_TRUE(guardian.Valid());
     ASSERT_TRUE(WaitUntil(warvel_harness::GuardianWatching));
