@@ -42,7 +42,7 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
         return;
     // A taskbar the shell showed without a word (Wine reports no shown window) goes at the
     // next tick.
-    KeepShellCovered();
+    m_shellCover.Pass();
 }
 
 void DesktopFrame::ShowRestDisplay(bool rest) {
@@ -79,10 +79,10 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
         case CountdownStep::RaiseOverEverything:
             PlaceInZOrder(window, HWND_TOPMOST);
             // Whatever is made topmost later goes under the rest again.
-            m_taskbarWatch.PassSteadily(true);
+            m_shellCover.RestShown(true);
             break;
         case CountdownStep::DropToBottom:
-            m_taskbarWatch.PassSteadily(false);
+            m_shellCover.RestShown(false);
             DropToBottom();
             break;
         case CountdownStep::StartBrowser: StartBrowser(); break;

@@ -50,7 +50,7 @@ DesktopFrame::~DesktopFrame() {
 void DesktopFrame::RestoreShell() {
     // The guardian goes first: it keeps the taskbars hidden while it guards.
     StopGuardian();
-    GiveShellBack();
+    m_shellCover.GiveBack();
 }
 
 CStdString DesktopFrame::GetSkinFile() { return CStdString(kSkinFile); }
@@ -73,8 +73,7 @@ void DesktopFrame::InitWindow() {
     // the primary one uncovered.
     CoverAllMonitors(true);
 
-    HideTaskbars();
-    m_taskbarWatch.Start(GetHWND(), kTaskbarWatchTimerId);
+    m_shellCover.Start(GetHWND(), kShellCoverTimerId);
     // Read from the hidden taskbar: the shell keeps its rectangle.
     if (HWND taskbar = FindTaskbar()) {
         RECT rc = {};
@@ -166,6 +165,7 @@ void DesktopFrame::MirrorRestDisplay() {
 
 void DesktopFrame::CloseDesktop() {
     m_closing = true;
+    m_shellCover.Stop();
     Close(IDCLOSE);
 }
 
@@ -195,12 +195,12 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
     // A registered message has no fixed number, so it cannot be a case below. The shell
     // may show its new taskbars a while after it announced them.
     if (IsTaskbarCreatedMessage(uMsg)) {
-        m_taskbarWatch.PassForAWhile();
+        m_shellCover.ShellChanged();
         return 0;
     }
     switch (uMsg) {
     case WM_TIMER:
-        if (!m_taskbarWatch.OnTimer(wParam)) OnTimer(wParam);
+        if (!m_shellCover.OnTimer(wParam)) OnTimer(wParam);
         bHandled = FALSE;  // the library may have timers of its own
         break;
     case WM_COPYDATA:
@@ -211,7 +211,7 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         // default would give the window the size it suggests for the new scale.
         CoverAllMonitors(false);
         // A new monitor's taskbar is built while the shell handles the same broadcast.
-        if (uMsg == WM_DISPLAYCHANGE) m_taskbarWatch.PassForAWhile();
+        if (uMsg == WM_DISPLAYCHANGE) m_shellCover.ShellChanged();
         break;
     case WM_ENDSESSION:
         // Windows logs off or shuts down and may end the process once this returns: the

@@ -10,8 +10,8 @@
 #include "other_monitor_cover.h"
 #include "password_gate.h"
 #include "rest_notice.h"
+#include "shell_cover.h"
 #include "skin_controls.h"
-#include "taskbar_watch.h"
 #include "use_rest_countdown.h"
 
 namespace a {
@@ -23,7 +23,7 @@ constexpr UINT WM_TIMING_DISABLE = 0x9602;
 constexpr UINT kTickMs = 1000;
 constexpr UINT_PTR kUseTimerId = 0;
 constexpr UINT_PTR kRestTimerId = 1;
-constexpr UINT_PTR kTaskbarWatchTimerId = 2;
+constexpr UINT_PTR kShellCoverTimerId = 2;
 
 constexpr wchar_t kWindowTitle[] = L"Zelvo/TamselDesktop";
 
@@ -69,14 +69,9 @@ private:
     void RunCountdownSteps(const CountdownSteps& steps);
     void ShowRestDisplay(bool rest);
     void DropToBottom();
-    // The taskbars hidden whenever they appear and, during a rest, nothing over the rest
-    // screen (shell_watch.cpp): a pass of the watch, and at each countdown tick.
-    void KeepShellCovered();
-    void KeepAboveEverything();
     // What leaving the desktop gives back: the keys the guardian blocks, the primary taskbar
     // and every taskbar the programs hid.
     void RestoreShell();
-    void GiveShellBack();
     // "lytBottom" as high as the taskbar at the window's DPI.
     void FitBottomBar();
     // The window over the whole virtual screen, the content on the primary monitor, the
@@ -96,7 +91,7 @@ private:
     RestNotice m_restNotice;            // "n minutes left" over the other programs
     OtherMonitorCover m_otherMonitors;  // the scenes of the monitors but the primary
     bool m_closing = false;             // one of the desktop's own exits asked to close
-    TaskbarWatch m_taskbarWatch{[this] { KeepShellCovered(); }};
+    ShellCover m_shellCover;            // taskbars hidden, nothing above a rest
     int m_taskbarHeight = 0;            // in pixels at m_taskbarDpi, as the taskbar was found
     int m_taskbarDpi = 0;
 };
