@@ -240,6 +240,8 @@ public:
     // Lays the window out at `dpi` (a window over monitors of several DPIs chooses one);
     // 0 or the present DPI changes nothing.
     void SetDpi(int dpi);
+    // The DPI the window is laid out at.
+    int GetDpi() const;
 
 private:
     friend struct PaintManagerState;

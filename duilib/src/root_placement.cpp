@@ -64,6 +64,8 @@ void CPaintManagerUI::RemoveBackdrops() {
 
 void CPaintManagerUI::SetDpi(int dpi) { ApplyDpi(m_state, dpi); }
 
+int CPaintManagerUI::GetDpi() const { return m_state->dpi; }
+
 CControlUI* CPaintManagerUI::BuildControls(const wchar_t* skinFile) {
     SkinWindowInfo ignored;
     return BuildSkin(std::wstring(GetResourcePath().GetData()) + (skinFile ? skinFile : L""), nullptr, ignored);
