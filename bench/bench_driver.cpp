@@ -6,7 +6,7 @@
 //   bench_driver drawn RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE [GROUP]
 //   bench_driver guard RUNS FLOOR_CMD FLOOR_TITLE GUARD_CMD
 //   bench_driver comeback RUNS TAMSEL_CMD   (TAMSEL_CMD with --start=true)
-//   bench_driver settings typical|off|none
+//   bench_driver settings typical|off|rest|none   (rest: no use time, a rest of 30 minutes)
 //   bench_driver close TITLE
 #include <windows.h>
 #include <psapi.h>
@@ -680,6 +680,8 @@ int CmdSettings(const std::wstring& kind) {
         text = R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":30,"timeRest":10})";
     else if (kind == L"off")
         text = R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":false,"timeUse":30,"timeRest":10})";
+    else if (kind == L"rest")
+        text = R"({"mdPwd":"5f4dcc3b5aa765d61d8327deb882cf99","timeEnabled":true,"timeUse":0,"timeRest":30})";
     else
         return 2;
     std::wstring folder = path.substr(0, path.rfind(L'\\'));

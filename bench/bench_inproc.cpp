@@ -2,6 +2,10 @@
 //   bench_inproc repaint   pixels invalidated by one use-countdown tick
 //   bench_inproc password  time from a click on "btnOk" (wrong password) to the verdict,
 //                          with a typical, a 1 MB and a 10 MB settings file
+//   bench_inproc scene [PREFIX]
+//                          the whole window painted at the screen's size, and what the day
+//                          and night pictures take of it (the paint without each, subtracted);
+//                          PREFIX. before each key (a second screen size)
 //   bench_inproc messages SECONDS [off]
 //                          what wakes the UI thread while idle: the messages it receives,
 //                          by message and window class ("off": settings with timing off)
@@ -221,6 +225,54 @@ int Password(BenchFrame* frame) {
     return status;
 }
 
+// Median time of painting the whole window, of `runs` paints.
+double WholePaintMs(HWND hwnd, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const double start = NowMs();
+        RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        times.push_back(NowMs() - start);
+    }
+    return Median(times);
+}
+
+// The paint with and without the picture of `layer`: what drawing the picture takes.
+double PictureMs(BenchFrame* frame, HWND hwnd, const wchar_t* layer, const wchar_t* picture, const std::string& key) {
+    DuiLib::CControlUI* control = frame->Find(layer);
+    const double with = WholePaintMs(hwnd, 21);
+    control->SetAttribute(L"bkimage", L"");
+    const double without = WholePaintMs(hwnd, 21);
+    control->SetAttribute(L"bkimage", picture);
+    PrintResult(key + ".paint_ms", with);
+    PrintResult(key + ".paint_without_picture_ms", without);
+    PrintResult(key + ".picture_ms", with - without);
+    return with - without;
+}
+
+std::string KeyPrefix(const wchar_t* word) {  // ASCII, as the keys are
+    std::string prefix;
+    for (; *word; ++word) prefix += static_cast<char>(*word);
+    return prefix + ".";
+}
+
+int Scene(BenchFrame* frame, HWND hwnd, const std::string& prefix) {
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    PrintResult(prefix + "scene.width", client.right);
+    PrintResult(prefix + "scene.height", client.bottom);
+    PictureMs(frame, hwnd, L"lytRoot", L"images/day.xml", prefix + "scene.day");
+    DuiLib::CControlUI* rest = frame->Find(L"lytRestTimer");
+    if (!rest) return 1;
+    // The rest screen over the day: the day's picture beneath it left out while the night's
+    // is measured.
+    rest->SetVisible(true);
+    frame->Find(L"lytRoot")->SetAttribute(L"bkimage", L"");
+    PictureMs(frame, hwnd, L"lytRestTimer", L"images/night.xml", prefix + "scene.night");
+    frame->Find(L"lytRoot")->SetAttribute(L"bkimage", L"images/day.xml");
+    rest->SetVisible(false);
+    return 0;
+}
+
 }  // namespace
 
 // Peak and current working set of this process after a step of the set-up.
@@ -277,8 +329,8 @@ int Messages(double seconds, bool timingOff) {
 int wmain(int argc, wchar_t** argv) {
     
     std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode != L"repaint" && mode != L"password" && mode != L"messages") {
-        fprintf(stderr, "usage: bench_inproc repaint|password|messages SECONDS [off]\n");
+    if (mode != L"repaint" && mode != L"password" && mode != L"messages" && mode != L"scene") {
+        fprintf(stderr, "usage: bench_inproc repaint|password|scene|messages SECONDS [off]\n");
         return 2;
     }
     const bool timingOff = argc > 3 && std::wstring(argv[3]) == L"off";
@@ -302,6 +354,7 @@ int wmain(int argc, wchar_t** argv) {
 
     int status = mode == L"repaint"    ? Repaint(frame, hwnd, 15)
                  : mode == L"password" ? Password(frame)
+                 : mode == L"scene"    ? Scene(frame, hwnd, argc > 2 ? KeyPrefix(argv[2]) : "")
                                        : Messages(argc > 2 ? _wtof(argv[2]) : 10, timingOff);
     if (timingOff) bench::WriteSettingsFile(a::KidSettingsPath(), kTypicalSettings);
 

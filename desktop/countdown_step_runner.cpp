@@ -38,6 +38,11 @@ void DesktopFrame::OnTimer(UINT_PTR timerId) {
         RunCountdownSteps(m_countdown.TickUse());
     else if (timerId == kRestTimerId)
         RunCountdownSteps(m_countdown.TickRest());
+    else
+        return;
+    // A taskbar the shell showed without a word (Wine reports no shown window) goes at the
+    // next tick.
+    m_shellCover.Pass();
 }
 
 void DesktopFrame::ShowRestDisplay(bool rest) {
@@ -58,9 +63,9 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
         case CountdownStep::HideUseCountdown: SetControlVisible(m_lytUseTimer, false); break;
         case CountdownStep::ShowRestDisplay:
             ShowRestDisplay(true);
-            // A browser button focused before the rest would still take Space and Enter
-            // under the rest screen: the focus goes to the password box, which the rest
-            // leaves in view.
+            // A browser button focused before the rest lies under the rest screen, where no
+            // key presses it: the focus goes to the password box, which the rest leaves in
+            // view, so that the keyboard still reaches what the rest offers.
             m_passwordGate.FocusPassword();
             break;
         case CountdownStep::HideRestDisplay: ShowRestDisplay(false); break;
@@ -71,8 +76,15 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
             SetControlText(m_lblRestTimer, FormatCountdown(action.seconds));
             MirrorRestDisplay();
             break;
-        case CountdownStep::RaiseOverEverything: PlaceInZOrder(window, HWND_TOPMOST); break;
-        case CountdownStep::DropToBottom: DropToBottom(); break;
+        case CountdownStep::RaiseOverEverything:
+            PlaceInZOrder(window, HWND_TOPMOST);
+            // Whatever is made topmost later goes under the rest again.
+            m_shellCover.RestShown(true);
+            break;
+        case CountdownStep::DropToBottom:
+            m_shellCover.RestShown(false);
+            DropToBottom();
+            break;
         case CountdownStep::StartBrowser: StartBrowser(); break;
         case CountdownStep::ShowRestNotice: m_restNotice.Show(action.seconds, m_chineseUi); break;
         case CountdownStep::CloseRestNotice: m_restNotice.Close(); break;

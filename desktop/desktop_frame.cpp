@@ -41,14 +41,16 @@ bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || languag
 // default-password hint too.
 DesktopFrame::DesktopFrame() : m_countdown([this] { return LoadKidSettings(SettingsScope::Timing); }) {}
 
-void DesktopFrame::RestoreShell() {
-    SetTaskbarsShown(true);
-    m_guardianLink.EndGuardian();
-}
-
 DesktopFrame::~DesktopFrame() {
     RestoreShell();
     PostQuitMessage(0);
+}
+
+void DesktopFrame::RestoreShell() {
+    // The guardian goes first: it keeps the taskbars hidden while it guards. Its watch
+    // stops before, so that nothing brings it back.
+    m_guardianLink.EndGuardian();
+    m_shellCover.GiveBack();
 }
 
 CStdString DesktopFrame::GetSkinFile() { return CStdString(kSkinFile); }
@@ -71,11 +73,14 @@ void DesktopFrame::InitWindow() {
     // the primary one uncovered.
     CoverAllMonitors(true);
 
-    SetTaskbarsShown(false);
-    if (CControlUI* bottom = m_PaintManager.FindControl(L"lytBottom")) {
-        if (HWND taskbar = FindTaskbar()) {
-            RECT rc = {};
-            if (GetWindowRect(taskbar, &rc) && rc.bottom - rc.top > 0) bottom->SetFixedHeight(rc.bottom - rc.top);
+    m_shellCover.Start(GetHWND(), kShellCoverTimerId);
+    // Read from the hidden taskbar: the shell keeps its rectangle.
+    if (HWND taskbar = FindTaskbar()) {
+        RECT rc = {};
+        if (GetWindowRect(taskbar, &rc) && rc.bottom - rc.top > 0) {
+            m_taskbarHeight = rc.bottom - rc.top;
+            m_taskbarDpi = m_PaintManager.GetDpi();
+            FitBottomBar();
         }
     }
 
@@ -151,6 +156,8 @@ void DesktopFrame::EndRestEarly() {
 void DesktopFrame::CoverAllMonitors(bool toBottom) {
     MirrorRestDisplay();
     m_otherMonitors.Cover(m_PaintManager, GetHWND(), toBottom);
+    // At the DPI the cover chose.
+    FitBottomBar();
 }
 
 void DesktopFrame::MirrorRestDisplay() {
@@ -160,6 +167,7 @@ void DesktopFrame::MirrorRestDisplay() {
 
 void DesktopFrame::CloseDesktop() {
     m_closing = true;
+    m_shellCover.Stop();
     Close(IDCLOSE);
 }
 
@@ -186,14 +194,15 @@ LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
 
 LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& bHandled) {
     bHandled = TRUE;
-    // A registered message has no fixed number, so it cannot be a case below.
+    // A registered message has no fixed number, so it cannot be a case below. The shell
+    // may show its new taskbars a while after it announced them.
     if (IsTaskbarCreatedMessage(uMsg)) {
-        OnShellRestarted();
+        m_shellCover.ShellChanged();
         return 0;
     }
     switch (uMsg) {
     case WM_TIMER:
-        OnTimer(wParam);
+        if (!m_shellCover.OnTimer(wParam)) OnTimer(wParam);
         bHandled = FALSE;  // the library may have timers of its own
         break;
     case WM_COPYDATA:
@@ -203,6 +212,8 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         // A monitor plugged in or out, a new resolution or scale. Handled here: the system's
         // default would give the window the size it suggests for the new scale.
         CoverAllMonitors(false);
+        // A new monitor's taskbar is built while the shell handles the same broadcast.
+        if (uMsg == WM_DISPLAYCHANGE) m_shellCover.ShellChanged();
         break;
     case WM_ENDSESSION:
         // Windows logs off or shuts down and may end the process once this returns: the
@@ -225,6 +236,13 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
         break;
     }
     return 0;
+}
+
+void DesktopFrame::FitBottomBar() {
+    CControlUI* bottom = m_PaintManager.FindControl(L"lytBottom");
+    // The shell scales its taskbar with the DPI, as the library scales the skin.
+    if (bottom && m_taskbarHeight > 0 && m_taskbarDpi > 0)
+        bottom->SetFixedHeight(MulDiv(m_taskbarHeight, m_PaintManager.GetDpi(), m_taskbarDpi));
 }
 
 void DesktopFrame::StartBrowser() {

@@ -11,6 +11,7 @@
 #include "other_monitor_cover.h"
 #include "password_gate.h"
 #include "rest_notice.h"
+#include "shell_cover.h"
 #include "skin_controls.h"
 #include "use_rest_countdown.h"
 
@@ -23,6 +24,7 @@ constexpr UINT WM_TIMING_DISABLE = 0x9602;
 constexpr UINT kTickMs = 1000;
 constexpr UINT_PTR kUseTimerId = 0;
 constexpr UINT_PTR kRestTimerId = 1;
+constexpr UINT_PTR kShellCoverTimerId = 2;
 
 constexpr wchar_t kWindowTitle[] = L"Zelvo/TamselDesktop";
 
@@ -65,8 +67,6 @@ public:
 private:
     // The desktop's own exits: the good password on "btnOk", "SysClose", a broken skin.
     void CloseDesktop();
-    // What leaving the desktop gives back: the taskbars, and the keys the guardian blocks.
-    void RestoreShell();
     void CheckPassword(bool endRest);
     void StopCountdowns();
     void OnTimingEnable();
@@ -75,8 +75,11 @@ private:
     void RunCountdownSteps(const CountdownSteps& steps);
     void ShowRestDisplay(bool rest);
     void DropToBottom();
-    // "TaskbarCreated": the taskbars hidden again, and the rest screen over them (shell_restart.cpp).
-    void OnShellRestarted();
+    // What leaving the desktop gives back: the keys the guardian blocks, the primary taskbar
+    // and every taskbar the programs hid.
+    void RestoreShell();
+    // "lytBottom" as high as the taskbar at the window's DPI.
+    void FitBottomBar();
     // The window over the whole virtual screen, the content on the primary monitor, the
     // scene on the others; again whenever the monitors change.
     void CoverAllMonitors(bool toBottom);
@@ -95,6 +98,9 @@ private:
     OtherMonitorCover m_otherMonitors;  // the scenes of the monitors but the primary
     GuardianLink m_guardianLink;        // the guardian watched and the countdown handed over
     bool m_closing = false;             // one of the desktop's own exits asked to close
+    ShellCover m_shellCover;            // taskbars hidden, nothing above a rest
+    int m_taskbarHeight = 0;            // in pixels at m_taskbarDpi, as the taskbar was found
+    int m_taskbarDpi = 0;
 };
 
 // Chinese captions and messages for exactly these UI languages: 0x0804 and 0x0404.

@@ -6,7 +6,7 @@
 #include "instance_marker.h"
 #include "keyboard_hook.h"
 #include "process_control.h"
-#include "shell_restart_watch.h"
+#include "shell_watch.h"
 #include "shell_windows.h"
 #include "taskbars.h"
 
@@ -43,15 +43,16 @@ void RunGuardMode() {
     InstallKeyboardHook();
     DesktopWatch desktop;
     if (RegisterGuardHotKey()) {
-        // Gone before the shell is shown below: a late restart must not hide it again.
-        const ShellRestartWatch watch;
+        // Gone before the shell is shown below: a late pass must not hide it again.
+        const ShellWatch watch;
         WaitForHotKey(desktop);
     }
 
-    // Still hooked while the shell comes back and the kid desktop is ended.
+    // Still hooked while the shell comes back and the kid desktop is ended. The kid desktop
+    // goes before the taskbars are shown: it keeps them hidden while it runs.
     SetDesktopIconsShown(true);
-    SetTaskbarsShown(true);
     TerminateProcessesByName(L"Tamsel.exe");
     desktop.AwaitDesktopEnd();
+    ShowHiddenTaskbars();
     RemoveKeyboardHook();
 }

@@ -59,7 +59,6 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
       echo "| Spread of those runs, $screen: Tamsel $(r1 "$(val $d.subject.drawn_min_ms)")-$(r1 "$(val $d.subject.drawn_max_ms)") ms (middle half $(r1 "$(val $d.subject.drawn_q1_ms)")-$(r1 "$(val $d.subject.drawn_q3_ms)")), floor $(r1 "$(val $d.floor.drawn_min_ms)")-$(r1 "$(val $d.floor.drawn_max_ms)") ms (middle half $(r1 "$(val $d.floor.drawn_q1_ms)")-$(r1 "$(val $d.floor.drawn_q3_ms)")); visible in the same runs $(r1 "$(val $d.subject.visible_ms)") ms against $(r1 "$(val $d.floor.visible_ms)") ms | | | | (information) | - |"
   done
   row "Start-up stage: floor + the system DLLs a plain start of Tamsel loads" "$(r1 "$(val dlls.startup.subject.visible_ms)")" "$(r1 "$(val dlls.startup.floor.visible_ms)")" ms "(information)" "info"
-  row "Start-up stage: floor + those DLLs + GDI+ started" "$(r1 "$(val gdiplus.startup.subject.visible_ms)")" "$(r1 "$(val gdiplus.startup.floor.visible_ms)")" ms "(information)" "info"
   row "Start-up to first message answered" "$(r1 "$(val startup.subject.ready_ms)")" "$(r1 "$(val startup.floor.ready_ms)")" ms "(information)" "info"
   row "Password check, typical file (floor: plain read of the file)" "$(r3 "$(val password.typical.ms)")" "$(r3 "$(val password.typical.floor_ms)")" ms "<= 2x floor" "ratio<= 2"
   row "Password check, 1 MB file" "$(r1 "$(val password.1mb.ms)")" "$(r3 "$(val password.1mb.floor_ms)")" ms "linear growth" "info"
@@ -86,15 +85,26 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
     top=$(awk -v k="messages.$k" '$1 == k { printf "message %s to \"%s\" %s a second", $2, $3, $4 }' "$kept/top" 2>/dev/null)
     echo "| UI thread in-process, $([ $k = still ] && echo "no countdown" || echo "countdown running"): wake-ups per second $(val messages.$k.wakeups_per_s), messages per second $(val messages.$k.per_s); most frequent: $top | | | | (information) | - |"
   done
+  row "A rest, ${idle_seconds} s on one $(val rest.primary) monitor (Xvfb, 32-bit prefix): CPU" "$(val rest.one.cpu_ms)" "" ms "(information)" "info"
+  row "A rest, ${idle_seconds} s on two monitors, $(val rest.second) left of the $(val rest.primary) primary (Xorg): CPU (floor: the same rest on the $(val rest.primary) monitor alone)" "$(val rest.two.cpu_ms)" "$(val rest.one.cpu_ms)" ms "<= 1.5x floor" "ratio<= 1.5"
   row "Paint of one countdown tick in-process (WM_PAINT of the label's rectangle)" "$(r3 "$(val repaint.paint_ms)")" "" ms "(information)" "info"
   row "Repaint per countdown tick (floor: the label's rectangle; screen $(kb "$(val repaint.screen_pixels)") px)" "$(kb "$(val repaint.pixels)")" "$(kb "$(val repaint.label_pixels)")" px "<= label rectangle" "ratio<= 1"
   row "Tamsel peak working set, $(kb "$(val screen.width)")x$(kb "$(val screen.height)") @ $(kb "$(val screen.dpi)") DPI" "$(kb "$(val memory.subject.peak_ws_kb)")" "$(kb "$(val memory.floor.peak_ws_kb)")" KB "<= 1.6x floor" "ratio<= 1.6"
   row "Tamsel peak working set, $(kb "$(val hidpi.screen.width)")x$(kb "$(val hidpi.screen.height)") @ $(kb "$(val hidpi.screen.dpi)") DPI (floor on the same screen)" "$(kb "$(val hidpi.memory.subject.peak_ws_kb)")" "$(kb "$(val hidpi.memory.floor.peak_ws_kb)")" KB "<= 1.6x floor" "ratio<= 1.6"
-  row "Tamsel private bytes (Linux RssAnon; floor: the floor with the same DLLs and GDI+ started)" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val gdiplus.memory.subject.rssanon_kb)")" KB "<= 2x floor" "ratio<= 2"
+  row "Tamsel private bytes (Linux RssAnon; floor: the floor with the same DLLs)" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val dlls.memory.subject.rssanon_kb)")" KB "<= 2x floor" "ratio<= 2"
   row "Tamsel private bytes (Linux RssAnon) against the plain floor" "$(kb "$(val memory.subject.rssanon_kb)")" "$(kb "$(val memory.floor.rssanon_kb)")" KB "(information)" "info"
   row "Memory stage: floor + the system DLLs, peak working set" "$(kb "$(val dlls.memory.subject.peak_ws_kb)")" "$(kb "$(val dlls.memory.floor.peak_ws_kb)")" KB "(information)" "info"
-  row "Memory stage: floor + the system DLLs + GDI+, peak working set" "$(kb "$(val gdiplus.memory.subject.peak_ws_kb)")" "$(kb "$(val gdiplus.memory.floor.peak_ws_kb)")" KB "(information)" "info"
-  row "Memory stage: floor + the system DLLs + GDI+, private (RssAnon)" "$(kb "$(val gdiplus.memory.subject.rssanon_kb)")" "$(kb "$(val gdiplus.memory.floor.rssanon_kb)")" KB "(information)" "info"
+  row "Memory stage: floor + the system DLLs, private (RssAnon)" "$(kb "$(val dlls.memory.subject.rssanon_kb)")" "$(kb "$(val dlls.memory.floor.rssanon_kb)")" KB "(information)" "info"
+  # The whole window painted in-process, and what each scene picture takes of it (the paint
+  # without the picture subtracted; loaded-machine noise can make a share slightly off).
+  for g in "" hidpi.; do
+    at="$(kb "$(val ${g}scene.width)")x$(kb "$(val ${g}scene.height)")"
+    [ -n "$(val ${g}scene.day.paint_ms)" ] || continue
+    row "Whole window painted in-process, use screen, $at" "$(r1 "$(val ${g}scene.day.paint_ms)")" "" ms "(information)" "info"
+    row "Day scene's share of that paint, $at" "$(r1 "$(val ${g}scene.day.picture_ms)")" "" ms "(information)" "info"
+    row "Whole window painted in-process, rest screen, $at" "$(r1 "$(val ${g}scene.night.paint_ms)")" "" ms "(information)" "info"
+    row "Night scene's share of that paint, $at" "$(r1 "$(val ${g}scene.night.picture_ms)")" "" ms "(information)" "info"
+  done
   row "Warvel (guard mode) peak working set" "$(kb "$(val memory.guard.peak_ws_kb)")" "$(kb "$(val memory.guardfloor.peak_ws_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
   row "Warvel (guard mode) private bytes (Linux RssAnon)" "$(kb "$(val memory.guard.rssanon_kb)")" "$(kb "$(val memory.guardfloor.rssanon_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
   row "Kid desktop ended from outside (TerminateProcess, as Task Manager's End task), in Use mode: from the end to its full-screen window shown again, brought back by the guardian (median of $(kb "$(val comeback.desktop.ok)") runs, slowest $(r1 "$(val comeback.desktop_max_ms)") ms)" "$(r1 "$(val comeback.desktop_ms)")" "" ms "<= 1000 ms" "value<= 1000"

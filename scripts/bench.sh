@@ -5,9 +5,9 @@
 #   scripts/bench.sh
 # BUILD_DIR (default ./build-bench), BENCH_RUNS (start-ups per program, default 15, for the
 # start to visible and to fully drawn; also on the 3840x2160 screen at 192 DPI),
-# BENCH_IDLE_SECONDS (length of each idle measurement, default 60), BENCH_OUTPUT (default
-# docs/bench.md; "-" writes no file). Unless BENCH_OUTPUT is "-", the README's table under
-# "## Benchmarks" is replaced by the same table.
+# BENCH_IDLE_SECONDS (length of each idle measurement and of each rest, default 60),
+# BENCH_OUTPUT (default docs/bench.md; "-" writes no file). Unless BENCH_OUTPUT is "-", the
+# README's table under "## Benchmarks" is replaced by the same table.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
@@ -41,6 +41,8 @@ results=$kept/results
 
 # shellcheck source=wine-env.sh
 . "$root/scripts/wine-env.sh"
+# shellcheck source=bench-processes.sh
+. "$root/scripts/bench-processes.sh"
 wine_session "$build" 1920x1080x24
 # The 192 DPI measurement changes the prefix's screen resolution; every other run sees 96.
 hidpi_set=""
@@ -96,12 +98,11 @@ if [ -n "$tamsel" ]; then
 fi
 if [ -n "$tamsel" ]; then
   # What the kid desktop brings along, added to the floor one step at a time.
-  note "start-up stages: the floor with the kid desktop's system DLLs, then with GDI+ started"
+  # (GDI+ is no stage: the desktop's first paint no longer starts it.)
+  note "start-up stages: the floor with the kid desktop's system DLLs"
   floor_exe=$(winpath "$bin/bench_floor.exe")
   run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
     "$floor_exe StageDlls --dlls" StageDlls dlls || note "stage run failed (see log)"
-  run_win "$bin/bench_driver.exe" startup "$runs" "$floor_cmd" BenchFloor \
-    "$floor_exe StageGdiplus --gdiplus" StageGdiplus gdiplus || note "stage run failed (see log)"
 fi
 # Start to the desktop fully drawn, seen on the screen, against a floor that paints a
 # full-screen picture of its own (bench_floor --picture; docs/bench.md says why it is fair).
@@ -126,56 +127,6 @@ if [ -n "$tamsel" ] && [ -n "$warvel" ]; then
 fi
 
 # --- Idle: CPU time and wake-ups from the Linux side -------------------------------------
-# "<cpu microseconds> <context switches>" summed over the threads of a Linux process. The
-# scheduler's own count of time on the CPU (schedstat, nanoseconds) where the kernel keeps
-# it: a lean idle second costs less than one clock tick of utime and stime.
-proc_sample() {
-  local pid=$1 us=0 switches=0 task stat rest n ns
-  for task in /proc/"$pid"/task/*; do
-    if read -r ns _ <"$task/schedstat" 2>/dev/null; then
-      us=$((us + ns / 1000))
-    else
-      stat=$(cat "$task/stat" 2>/dev/null) || continue
-      rest=${stat##*) }
-      # shellcheck disable=SC2086
-      set -- $rest
-      us=$((us + (${12} + ${13}) * 1000000 / $(getconf CLK_TCK)))
-    fi
-    for n in $(awk '/ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null); do
-      switches=$((switches + n))
-    done
-  done
-  echo "$us $switches"
-}
-linux_pid() {  # the live Linux process of a Windows image name in our own prefix
-  local p
-  for p in $(pgrep -x "${1:0:15}" || true); do
-    { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
-    grep -q '^State:.*Z' /proc/"$p"/status 2>/dev/null || { echo "$p"; return; }
-  done
-}
-wait_pid() {
-  local i p
-  for i in $(seq 1 200); do
-    p=$(linux_pid "$1")
-    [ -n "$p" ] && { echo "$p"; return; }
-    sleep 0.1
-  done
-}
-# Until the start-up is over: the resident memory of both processes the same for two seconds
-# (a first paint of a large screen takes a while); at most two minutes.
-resident_kb() { awk '/^VmRSS/ { print $2 }' /proc/"$1"/status 2>/dev/null; }
-wait_memory_settled() {
-  local last="" now same=0 i
-  for i in $(seq 1 120); do
-    now="$(resident_kb "$1") $(resident_kb "$2")"
-    if [ "$now" = "$last" ]; then same=$((same + 1)); else same=0; fi
-    [ "$same" -ge 2 ] && return 0
-    last=$now
-    sleep 1
-  done
-  note "the memory did not settle within two minutes"
-}
 # idle KEY FLOOR_TITLE [FLOOR_OPTION...]: Tamsel and the floor side by side for idle_seconds,
 # sampled every second. The floor's window lies over Tamsel's, which runs at the bottom of
 # the z-order in use: both paint every tick, only the floor's reaches the screen.
@@ -234,6 +185,8 @@ fi
 if [ -f "$bin/bench_inproc.exe" ] && [ -n "$tamsel" ]; then
   inproc_dir=$(dirname "$tamsel")
   cp "$bin/bench_inproc.exe" "$inproc_dir/"
+  note "the whole window painted, and the scenes' share of it"
+  (cd "$inproc_dir" && run_win ./bench_inproc.exe scene) || note "scene run failed (see log)"
   note "repaint per countdown tick"
   (cd "$inproc_dir" && run_win ./bench_inproc.exe repaint) || note "repaint run failed (see log)"
   note "password check: typical, 1 MB and 10 MB settings files"
@@ -288,7 +241,21 @@ if [ -n "$tamsel" ]; then
   note "start-up to the desktop fully drawn on the 3840x2160 screen at 192 DPI"
   run_win "$bin/bench_driver.exe" drawn "$runs" "$picture_floor_cmd" BenchFloor \
     "$(winpath "$tamsel")" "Zelvo/TamselDesktop" hidpi || note "192 DPI fully drawn run failed (see log)"
+  if [ -f "$bin/bench_inproc.exe" ]; then
+    note "the whole window painted on the 3840x2160 screen at 192 DPI"
+    inproc_dir=$(dirname "$tamsel")
+    cp "$bin/bench_inproc.exe" "$inproc_dir/"
+    (cd "$inproc_dir" && run_win ./bench_inproc.exe scene hidpi) || note "192 DPI scene run failed (see log)"
+    rm -f "$inproc_dir/bench_inproc.exe"
+  fi
   hidpi_restore
+fi
+
+# --- A rest on one monitor and on two, in a 32-bit prefix and on displays of its own ----------
+if [ -n "$tamsel" ]; then
+  note "a rest: ${idle_seconds} s on one monitor, then on two"
+  TAMSEL_DIR=$(dirname "$tamsel") BUILD_DIR="$build" BENCH_IDLE_SECONDS="$idle_seconds" \
+    bash "$root/scripts/bench-rest.sh" "$results" >>"$log" 2>&1 || note "rest run failed (see log)"
 fi
 
 # --- How it was measured, then the table --------------------------------------------------

@@ -1,5 +1,11 @@
 // DuiLib: the small UI library that draws the kid desktop from a skin file.
 // Built as its own DLL (DuiLib.dll); programs import it.
+//
+// This header is the DLL's binary contract with programs built against it. Their code calls
+// each virtual function through its slot, counted in declaration order, and allocates the
+// classes at the size their members give. So nothing is moved, removed or inserted among a
+// class's virtual functions, and no member is added: new state goes behind the pointers the
+// classes hold (m_impl, m_state, m_base), where a program never sees it.
 #pragma once
 
 #include <windows.h>
@@ -218,11 +224,6 @@ public:
     // by default, or `query` (null gives the system back). Windows read it again on
     // WM_SETTINGCHANGE and WM_SYSCOLORCHANGE.
     static void SetHighContrastQuery(bool (*query)());
-    // Where the library learns whether GDI+ smooths edges itself: its own test by default
-    // (a diagonal drawn once into a small bitmap), or `query` (null gives the test back).
-    // Where it does, pictures are drawn once at the size shown with GDI+'s smoothing;
-    // where it does not, larger and averaged down. Set it before a window paints.
-    static void SetEdgeSmoothingQuery(bool (*query)());
 
     CControlUI* FindControl(const wchar_t* name) const;
     CControlUI* GetRoot() const;
@@ -243,6 +244,8 @@ public:
     // Lays the window out at `dpi` (a window over monitors of several DPIs chooses one);
     // 0 or the present DPI changes nothing.
     void SetDpi(int dpi);
+    // The DPI the window is laid out at.
+    int GetDpi() const;
 
 private:
     friend struct PaintManagerState;
@@ -309,7 +312,10 @@ public:
     // Shows or hides the window. cx/cy 0 keep the size; x/y -1 keep the position.
     void ShowWnd(bool show, bool takeFocus, UINT reserved, int cx, int cy, int x, int y);
 
-    // Virtual operations, in this order after CWindowWnd's.
+    // Virtual operations, in this order after CWindowWnd's. The order is binding (see the top
+    // of this file): the handlers the library leaves empty (Init, LoadComBlock, the OnNc*
+    // ones, OnGetMinMaxInfo, OnMouseWheel, GetIcon, ...) hold their slots, for the programs
+    // that override them and for every function after them. They are not tidied away.
     virtual CStdString GetSkinFile();
     virtual void Init();
     virtual void InitWindow();

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 
 #include "accessible.h"
 #include "control_impl.h"
 #include "font_cache.h"
 #include "high_contrast.h"
 #include "image_cache.h"
+#include "input.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -91,9 +93,18 @@ ControlImpl::~ControlImpl() = default;
 
 void ControlImpl::SetText(const std::wstring& value) {
     if (value == text) return;
+    const std::wstring before = text;
     text = value;
-    if (owner->IsVisible()) InvalidateArea(manager, pos, owner);
+    if (owner->IsVisible()) InvalidateArea(manager, TextChangeArea(before), owner);
     RaiseNameEvent(owner);
+}
+
+RECT ControlImpl::TextChangeArea(const std::wstring& before) const {
+    // Only a plain control or label is painted by ControlImpl::Paint, its text by PaintBody
+    // over its whole rectangle.
+    PaintManagerState* s = PaintManagerState::Of(manager);
+    if (typeid(*this) != typeid(ControlImpl) || !s) return pos;
+    return TextChangeRect(s, TextStylePx(), pos, before, text);
 }
 
 void ControlImpl::Invalidate() const {
@@ -163,21 +174,24 @@ void ControlImpl::Attach(CPaintManagerUI* newManager, CControlUI* newParent) {
     parent = newParent;
 }
 
+// The icon's place: "foreimagepos" (left, top, right, bottom from the control's corner), or
+// the whole control.
+RECT ControlImpl::ForeImageRect(const RECT& body) const {
+    if (RectEmpty(foreImagePos)) return body;
+    return RECT{body.left + Px(foreImagePos.left), body.top + Px(foreImagePos.top), body.left + Px(foreImagePos.right),
+                body.top + Px(foreImagePos.bottom)};
+}
+
 void ControlImpl::PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay,
                             DWORD color) const {
     PaintManagerState* state = PaintManagerState::Of(manager);
     const int corner = Px(round);
-    if (top) FillShape(hdc, body, top, bottom ? bottom : top, corner);
+    const int border = borderColor && borderSize > 0 ? std::max(1, Px(borderSize)) : 0;
+    if (top) FillShape(hdc, body, top, bottom ? bottom : top, corner, border / 2.0);
     if (!bkImage.empty() && state) DrawImageFile(hdc, state, bkImage, body);
-    if (overlay) FillShape(hdc, body, overlay, overlay, corner);
-    if (borderColor && borderSize > 0) StrokeShape(hdc, body, borderColor, std::max(1, Px(borderSize)), corner);
-    // An icon at "foreimagepos" (left, top, right, bottom relative to the control's corner).
-    if (!foreImage.empty() && state) {
-        RECT rc = {body.left + Px(foreImagePos.left), body.top + Px(foreImagePos.top),
-                   body.left + Px(foreImagePos.right), body.top + Px(foreImagePos.bottom)};
-        if (RectEmpty(foreImagePos)) rc = body;
-        DrawImageFile(hdc, state, foreImage, rc);
-    }
+    if (overlay) FillShape(hdc, body, overlay, overlay, corner, border / 2.0);
+    if (border) StrokeShape(hdc, body, borderColor, border, corner);
+    if (!foreImage.empty() && state) DrawImageFile(hdc, state, foreImage, ForeImageRect(body));
     if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, color);
 }
 
@@ -204,6 +218,9 @@ void ControlImpl::PaintHighContrastBody(HDC hdc, const RECT& body, HighContrastF
     if (fill) FillShape(hdc, body, fill, fill, 0);
     if (frame) StrokeShape(hdc, body, frame, std::max(1, Px(std::max(1, borderSize))), 0);
     PaintManagerState* state = PaintManagerState::Of(manager);
+    // A drawn picture (a button's globe or rocket) keeps its meaning as a silhouette in the
+    // text's colour; bitmaps and backgrounds stay out.
+    if (!foreImage.empty()) DrawPictureInOneColour(hdc, foreImage, ForeImageRect(body), colour);
     if (!text.empty() && state) DrawControlText(hdc, state, TextStylePx(), fittedFont, body, text, colour);
 }
 
@@ -245,14 +262,8 @@ bool CControlUI::IsVisible() const { return SetUpTheTree(this, &ControlImpl::vis
 
 void CControlUI::SetVisible(bool visible) {
     if (m_impl->visible == visible) return;
-    if (PaintManagerState* s = !visible ? PaintManagerState::Of(m_impl->manager) : nullptr) {
-        // Forget state that points into what disappears.
-        if (IsInside(s->focus, this)) s->focus = nullptr;
-        if (IsInside(s->hot, this)) s->hot = nullptr;
-        if (IsInside(s->pushed, this)) s->pushed = nullptr;
-    }
+    if (PaintManagerState* s = !visible ? PaintManagerState::Of(m_impl->manager) : nullptr) ForgetInput(s, this);
     m_impl->visible = visible;
-    m_impl->ForgetMouse();
     RelayoutAfterChange(this);
     RaiseVisibilityEvents(this, visible);
 }
@@ -297,7 +308,7 @@ void CControlUI::SetFocus() {
 
 bool CControlUI::IsFocused() const {
     PaintManagerState* s = PaintManagerState::Of(m_impl->manager);
-    return s && s->focus == this;
+    return s && s->input.focus == this;
 }
 
 bool CControlUI::IsEnabled() const { return SetUpTheTree(this, &ControlImpl::enabled); }

@@ -23,14 +23,13 @@ public:
     virtual std::wstring Text() const { return text; }
     virtual void SetText(const std::wstring& value);
     virtual bool IsFocusable() const { return false; }
-    // Buttons: the mouse and the Space key press them, and a click activates them.
+    // Buttons: the mouse, Space, Enter and a screen reader press them (input.cpp), and a
+    // press activates them.
     virtual bool IsClickable() const { return false; }
     virtual bool Activate() { return false; }
-    // Mouse messages (move, leave, button down and up, capture lost) for a clickable kind.
-    virtual void OnMouse(UINT) {}
-    virtual bool IsPushed() const { return false; }
-    // Visibility changed: a shown or hidden button starts neither hot nor pushed.
-    virtual void ForgetMouse() {}
+    // How a clickable kind looks: under the pointer, held down. Told by input.cpp, which
+    // keeps the state.
+    virtual void ShowInputState(bool /*hot*/, bool /*pushed*/) {}
     virtual void Place(const RECT& rc) { pos = rc; }
     // False when the kind does not know the attribute.
     virtual bool SetAttribute(const std::wstring& name, const wchar_t* value);
@@ -47,14 +46,19 @@ public:
     // The common look: background, image, border, icon and text inside `body`.
     // `overlay` tints the background and image (a hot or pushed button).
     void PaintBody(HDC hdc, const RECT& body, DWORD top, DWORD bottom, DWORD overlay, DWORD textColor) const;
-    // The same body in high contrast: the system's colours, no picture, gradient or corner.
+    // The same body in high contrast: the system's colours, no gradient, corner or background
+    // picture; a drawn icon as a silhouette in the text's colour.
     enum class HighContrastFace {
         kPlain,      // text in the window's text colour; an opaque background or a border kept as such
         kButton,     // button face, frame and text
         kHighlight,  // a hot or pushed button
     };
     void PaintHighContrastBody(HDC hdc, const RECT& body, HighContrastFace face) const;
+    RECT ForeImageRect(const RECT& body) const;
     void Invalidate() const;
+    // What a change of the text from `before` alters: the changed span of a label's line; the
+    // whole control for kinds that paint their text their own way.
+    RECT TextChangeArea(const std::wstring& before) const;
     // Sets fixedWidth or fixedHeight, in device pixels, and lays the siblings out again.
     void SetFixedSize(int& size, bool& inPixels, int value);
 

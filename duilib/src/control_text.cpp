@@ -40,15 +40,57 @@ int FittedFontPx(HDC hdc, PaintManagerState* state, const TextStyle& d, FittedFo
     return size;
 }
 
+RECT InsidePadding(const RECT& area, const RECT& padding) {
+    return RECT{area.left + padding.left, area.top + padding.top, area.right - padding.right,
+                area.bottom - padding.bottom};
+}
+
+// How far right and down the shadow lies.
+int ShadowOffset(int fontPx) { return std::max(1, fontPx / 30); }
+
+bool Ascii(const std::wstring& text) {
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F; });
+}
+
 }  // namespace
+
+RECT TextChangeRect(PaintManagerState* state, const TextStyle& d, const RECT& area, const std::wstring& before,
+                    const std::wstring& after) {
+    const RECT rc = InsidePadding(area, d.padding);
+    if (!state || d.wordBreak || d.shrink || rc.right <= rc.left || !Ascii(before) || !Ascii(after)) return area;
+    size_t same = 0;  // characters alike at the start
+    while (same < before.size() && same < after.size() && before[same] == after[same]) ++same;
+    size_t sameEnd = 0;  // ... and at the end, after those
+    while (sameEnd < before.size() - same && sameEnd < after.size() - same &&
+           before[before.size() - 1 - sameEnd] == after[after.size() - 1 - sameEnd])
+        ++sameEnd;
+    HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc) return area;
+    HGDIOBJ oldFont = SelectObject(dc, GetFont(state, d.fontFace, d.fontPx, d.bold));
+    auto width = [dc](const std::wstring& text) {
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    const int whole = width(after);
+    const bool placedAlike = whole == width(before) && whole <= rc.right - rc.left;
+    const int from = width(after.substr(0, same));
+    const int to = whole - width(after.substr(after.size() - sameEnd));
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    if (!placedAlike) return area;
+    const int free = rc.right - rc.left - whole;
+    const int left = d.align == DT_CENTER ? rc.left + free / 2 : d.align == DT_RIGHT ? rc.left + free : rc.left;
+    // Glyphs reach past their cells (bold strokes, smoothing); the shadow lies to the right.
+    const int reach = d.fontPx / 4 + 2;
+    RECT span{left + from - reach, area.top, left + to + reach + ShadowOffset(d.fontPx), area.bottom};
+    IntersectRect(&span, &span, &area);
+    return span;
+}
 
 void DrawControlText(HDC hdc, PaintManagerState* state, const TextStyle& d, FittedFont& memo, const RECT& area,
                      const std::wstring& text, DWORD color) {
-    RECT rc = area;
-    rc.left += d.padding.left;
-    rc.top += d.padding.top;
-    rc.right -= d.padding.right;
-    rc.bottom -= d.padding.bottom;
+    RECT rc = InsidePadding(area, d.padding);
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
     const int fontPx = d.shrink ? FittedFontPx(hdc, state, d, memo, text, rc) : d.fontPx;
     HFONT font = GetFont(state, d.fontFace, fontPx, d.bold);
@@ -69,7 +111,7 @@ void DrawControlText(HDC hdc, PaintManagerState* state, const TextStyle& d, Fitt
     IntersectClipRect(hdc, area.left, area.top, area.right, area.bottom);
     if (d.shadowColor && !HighContrastOn()) {
         RECT shadow = rc;
-        int offset = std::max(1, fontPx / 30);
+        int offset = ShadowOffset(fontPx);
         OffsetRect(&shadow, offset, offset);
         SetTextColor(hdc, ToColorRef(d.shadowColor));
         DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &shadow, format);

@@ -4,6 +4,7 @@
 
 #include "control_impl.h"
 #include "high_contrast.h"
+#include "input.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -118,11 +119,16 @@ public:
         const int corner = highContrast ? 0 : Px(round);
         const DWORD top = highContrast ? SystemColour(COLOR_WINDOW) : bkColor;
         const DWORD border = highContrast ? SystemColour(COLOR_WINDOWTEXT) : borderColor;
-        if (top) FillShape(hdc, pos, top, highContrast || !bkColor2 ? top : bkColor2, corner);
-        if (edit && GetFocus() == edit)
-            StrokeShape(hdc, pos, highContrast ? SystemColour(COLOR_HIGHLIGHT) : focusBorderColor,
-                        Px(std::max(2, borderSize + 1)), corner);
-        else if (border && borderSize > 0) StrokeShape(hdc, pos, border, std::max(1, Px(borderSize)), corner);
+        const bool focused = edit && GetFocus() == edit;
+        const int frame = focused                        ? Px(std::max(2, borderSize + 1))
+                          : border && borderSize > 0 ? std::max(1, Px(borderSize))
+                                                     : 0;
+        // The fill reaches halfway under the frame: its edge never shows outside it.
+        if (top) FillShape(hdc, pos, top, highContrast || !bkColor2 ? top : bkColor2, corner, frame / 2.0);
+        if (frame) {
+            const DWORD ring = !focused ? border : highContrast ? SystemColour(COLOR_HIGHLIGHT) : focusBorderColor;
+            StrokeShape(hdc, pos, ring, frame, corner);
+        }
         // Without a native window (no paint window yet) show the hint or text ourselves.
         if (!edit && manager) {
             DrawControlText(hdc, PaintManagerState::Of(manager), TextStylePx(), fittedFont, pos,
@@ -224,7 +230,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS: {
         LRESULT result = CallWindowProcW(oldProc, hwnd, msg, wParam, lParam);
-        if (state && state->focus != edit->owner) SetFocusControl(edit->manager, edit->owner, false);
+        if (state && state->input.focus != edit->owner) SetFocusControl(edit->manager, edit->owner, false);
         edit->Invalidate();
         InvalidateRect(hwnd, nullptr, TRUE);
         return result;

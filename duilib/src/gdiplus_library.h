@@ -1,5 +1,5 @@
 // gdiplus.dll loaded on first use and started once, for the life of the process: the
-// programs need it only to draw images, rounded shapes and gradients.
+// programs need it only to scale bitmap images (image_cache.cpp).
 #pragma once
 
 #include <windows.h>
@@ -9,16 +9,9 @@
 namespace DuiLib {
 
 // The flat GDI+ functions the library calls.
-#define DUILIB_GDIPLUS_FUNCTIONS(F)                                                                           \
-    F(GdipAddPathArc) F(GdipAddPathBezier) F(GdipAddPathEllipse) F(GdipAddPathLine) F(GdipAddPathLine2)       \
-    F(GdipAddPathPolygon) F(GdipAddPathRectangle) F(GdipClosePathFigure) F(GdipCreateBitmapFromScan0)         \
-    F(GdipCreateFromHDC) F(GdipCreateLineBrushFromRect) F(GdipCreateLineBrushFromRectI) F(GdipCreatePath)     \
-    F(GdipCreatePathGradientFromPath) F(GdipCreatePen1) F(GdipCreateSolidFill) F(GdipDeleteBrush)             \
-    F(GdipDeleteGraphics) F(GdipDeletePath) F(GdipDeletePen) F(GdipDisposeImage) F(GdipDrawImageRectRect)     \
-    F(GdipDrawPath) F(GdipFillPath) F(GdipFlush) F(GdipGetImageGraphicsContext) F(GdipGetPathWorldBounds)     \
-    F(GdipSetClipRectI) F(GdipSetInterpolationMode) F(GdipSetPathGradientCenterColor)                                             \
-    F(GdipSetPathGradientSurroundColorsWithCount) F(GdipSetPenEndCap) F(GdipSetPenLineJoin)                   \
-    F(GdipSetPenStartCap) F(GdipSetPixelOffsetMode) F(GdipSetSmoothingMode) F(GdipStartPathFigure)
+#define DUILIB_GDIPLUS_FUNCTIONS(F)                                                                          \
+    F(GdipCreateBitmapFromScan0) F(GdipDeleteGraphics) F(GdipDisposeImage) F(GdipDrawImageRectRect)          \
+    F(GdipGetImageGraphicsContext) F(GdipSetInterpolationMode) F(GdipSetPixelOffsetMode)
 
 struct GdiplusFunctions {
 #define DUILIB_GDIPLUS_POINTER(name) decltype(&Gdiplus::DllExports::name) name = nullptr;

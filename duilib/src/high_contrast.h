@@ -1,5 +1,6 @@
 // High contrast: while the system asks for it, the controls are drawn in the system's
-// colours, without pictures, gradients, shadows or smoothing, in the same places.
+// colours, without background pictures, gradients, shadows or smoothing, in the same places;
+// a drawn icon stays, as a silhouette in the text's colour.
 #pragma once
 
 #include "UIlib.h"

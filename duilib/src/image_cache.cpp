@@ -177,18 +177,22 @@ HBITMAP DrawnVectorPart(const std::wstring& file, const RECT& rc, const RECT& pa
     return dib;
 }
 
+// A skin's image path (relative to the resource path, or absolute) as a file name.
+std::wstring ImageFile(const std::wstring& path) {
+    std::wstring file = path;
+    if (file.size() >= 2 && file[1] == L':') return file;
+    std::wstring base = CPaintManagerUI::GetResourcePath().GetData();
+    if (!base.empty() && base.back() != L'\\') base += L'\\';
+    for (wchar_t& ch : file)
+        if (ch == L'/') ch = L'\\';
+    return base + file;
+}
+
 }  // namespace
 
 void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, const RECT& rc) {
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    std::wstring file = path;
-    if (file.size() < 2 || file[1] != L':') {
-        std::wstring base = CPaintManagerUI::GetResourcePath().GetData();
-        if (!base.empty() && base.back() != L'\\') base += L'\\';
-        for (wchar_t& ch : file)
-            if (ch == L'/') ch = L'\\';
-        file = base + file;
-    }
+    const std::wstring file = ImageFile(path);
     const bool vector = IsVectorPicture(file);
     RECT box{}, part{};
     if (GetClipBox(hdc, &box) == ERROR || !IntersectRect(&part, &box, &rc)) part = rc;
@@ -230,6 +234,11 @@ void DrawImageFile(HDC hdc, PaintManagerState* state, const std::wstring& path, 
     int kept = 0;
     while (keep != cache.parts.end() && kept + Pixels(keep->part) <= kKeptPixels) kept += Pixels((keep++)->part);
     DeleteParts(cache, keep);
+}
+
+void DrawPictureInOneColour(HDC hdc, const std::wstring& path, const RECT& rc, DWORD colour) {
+    const std::wstring file = ImageFile(path);
+    if (IsVectorPicture(file)) DrawVectorPictureInOneColour(hdc, file, rc, colour);
 }
 
 void EndImagePaint(PaintManagerState* state) {

@@ -104,10 +104,18 @@ void PaintArea(PaintManagerState* s, HDC hdc, const RECT& area) {
 }
 
 void PaintWindow(PaintManagerState* s) {
+    // The update as the region it is, not its bounding rectangle: two ticking labels far
+    // apart are two small rectangles.
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    if (update && GetUpdateRgn(s->hwnd, update, FALSE) == ERROR) {
+        DeleteObject(update);
+        update = nullptr;
+    }
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(s->hwnd, &ps);
-    if (hdc && !PaintTextChange(s, hdc, ps.rcPaint)) PaintArea(s, hdc, ps.rcPaint);
+    if (hdc && !PaintTextChange(s, hdc, update)) PaintArea(s, hdc, ps.rcPaint);
     EndPaint(s->hwnd, &ps);
+    if (update) DeleteObject(update);
 }
 
 void PrintClient(PaintManagerState* s, HDC hdc) {

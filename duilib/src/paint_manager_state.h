@@ -2,11 +2,13 @@
 // tree, focus, mouse state, tooltip and drawing caches.
 #pragma once
 
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "UIlib.h"
+#include "input.h"
 
 namespace DuiLib {
 
@@ -29,18 +31,21 @@ struct PaintBuffer {
 // false, and the buffer as it was, when it cannot be made (paint.cpp).
 bool MakePaintBuffer(PaintBuffer& buffer, HDC hdc, int width, int rows);
 
-// A change of one control's text painted over a kept copy of what lies beneath the control
+// Changes of controls' text painted over kept copies of what lies beneath each control
 // (text_repaint.cpp): a ticking countdown then costs its text, not the shapes and pictures
-// under it.
+// under it, and two countdowns on two monitors cost their own rectangles.
+struct KeptUnderlay {
+    CControlUI* control = nullptr;
+    RECT rect{};           // the control's, when the copy was taken
+    PaintBuffer beneath;   // what lies under the control there
+};
 struct TextRepaint {
-    CControlUI* pending = nullptr;  // the update since the last paint is this control's text alone
-    bool otherUpdate = false;       // something else was invalidated since the last paint
-    CControlUI* stopAt = nullptr;   // while the copy is taken: the tree is painted up to here
+    std::vector<CControlUI*> pending;  // the controls whose text alone changed since the last paint
+    bool otherUpdate = false;          // something else was invalidated since the last paint
+    CControlUI* stopAt = nullptr;      // while a copy is taken: the window is painted up to here
     bool stopped = false;
-    CControlUI* kept = nullptr;     // the control whose underlay `beneath` holds
-    RECT keptRect{};
-    PaintBuffer beneath;            // what lies under `kept`, at `keptRect`
-    PaintBuffer scratch;            // the underlay with the control painted over it
+    std::list<KeptUnderlay> kept;      // a list: a paint buffer stays where it was made
+    PaintBuffer scratch;               // an underlay with its control painted over it
 };
 
 // A control laid out beside the root, at a rectangle of its own (root_placement.cpp).
@@ -57,14 +62,11 @@ struct PaintManagerState {
     CControlUI* root = nullptr;
     RECT rootRect{};  // empty: the whole client area
     std::vector<Backdrop> backdrops;
-    CControlUI* focus = nullptr;
-    CControlUI* hot = nullptr;
-    CControlUI* pushed = nullptr;
+    InputState input;  // input.cpp
     CControlUI* tipOwner = nullptr;
     INotifyUI* notifier = nullptr;
     CBaseWnd* owner = nullptr;
     HWND toolTip = nullptr;
-    bool trackingLeave = false;
     std::map<std::wstring, HFONT> fonts;
     ImageCache* imageCache = nullptr;  // image_cache.cpp; freed by FreeImages
     PaintBuffer paintBuffer;
@@ -74,13 +76,6 @@ struct PaintManagerState {
 
 // Notifications (notify.cpp).
 void SendNotify(CControlUI* sender, int type);
-// Focus and the window's keys (focus.cpp).
-void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard);
-void MoveFocus(PaintManagerState* state, bool backwards);
-// The one way of Enter, Escape and Tab, whether they come from the message loop, the window
-// or the edit box: Tab moves the focus; Enter and Escape go to OnDefaultKey, and an Enter it
-// leaves clicks the focused button. True when used.
-bool HandleWindowKey(PaintManagerState* state, WPARAM key);
 // The tooltip (tooltip.cpp): its text for the control under the mouse (null: none), its
 // font and width at the window's DPI, its end.
 void UpdateToolTip(PaintManagerState* state, CControlUI* control);
@@ -92,6 +87,8 @@ void DetachRoot(CPaintManagerUI* manager);
 // Where the root and the backdrops lie (root_placement.cpp): the root's rectangle, both laid
 // out, the backdrops drawn and freed.
 RECT RootRect(PaintManagerState* state);
+// The window's size changed: the root takes its rectangle anew where that moved it.
+void FitRoot(PaintManagerState* state);
 void PlaceRoot(PaintManagerState* state);
 void PaintBackdrops(PaintManagerState* state, HDC hdc, const RECT& rcPaint);
 void FreeBackdrops(PaintManagerState* state);
@@ -106,9 +103,10 @@ void PrintClient(PaintManagerState* state, HDC hdc);
 // Text repaints (text_repaint.cpp). An invalidation of the window: of `textOf`'s text alone,
 // or (null) of anything else.
 void NoteUpdate(PaintManagerState* state, CControlUI* textOf);
-// Paints WM_PAINT's update when it is one control's text alone, over the control's kept
-// underlay; false (and the underlay dropped) when the update is anything else.
-bool PaintTextChange(PaintManagerState* state, HDC hdc, const RECT& area);
+// Paints WM_PAINT's update (`update`, taken before BeginPaint) when it is controls' text
+// alone, each over its kept underlay; false (and the underlays dropped) when it is anything
+// else.
+bool PaintTextChange(PaintManagerState* state, HDC hdc, HRGN update);
 // Asked by a container before each child: true once the paint reached the control whose
 // underlay is being taken, so that nothing from there on is painted.
 bool PaintStopsAt(PaintManagerState* state, CControlUI* child);

@@ -1,185 +1,144 @@
-// Drawing primitives: anti-aliased rounded fills and outlines (GDI+, with plain GDI when
-// GDI+ cannot be loaded), and top-down DIBs to draw into.
+// Drawing primitives: rounded fills and borders through the scan converter, the DC pixels it
+// draws into, and top-down DIBs.
 #include "render.h"
 
-#include "gdiplus_library.h"
-#include "high_contrast.h"
-
 #include <algorithm>
+#include <cstddef>
 
 namespace DuiLib {
 
-using namespace Gdiplus;
+namespace {
+
+// Pixels of one band of a shape drawn into pixels of its own (a DC without a DIB).
+constexpr int kOwnBandPixels = 128 * 1024;
+
+// Whether the DIB's first row in memory is its top one. GetObject does not tell (it gives
+// a positive height either way), so GDI sets the pixel at (x, y), a device point inside
+// the clip, and the memory shows where it went; the pixels are put back. Remembered for
+// the last DIB asked about: a paint asks once per band.
+bool IsTopDown(HDC hdc, HGDIOBJ bitmap, DWORD* bits, int stride, int height, int x, int y, int dx, int dy) {
+    static HGDIOBJ lastBitmap = nullptr;
+    static DWORD* lastBits = nullptr;
+    static bool lastTopDown = true;
+    if (bitmap == lastBitmap && bits == lastBits) return lastTopDown;
+    DWORD* const down = bits + static_cast<ptrdiff_t>(y) * stride + x;
+    DWORD* const up = bits + static_cast<ptrdiff_t>(height - 1 - y) * stride + x;
+    if (down == up) return true;  // the middle row: either way the same pixels
+    const DWORD savedDown = *down, savedUp = *up;
+    const COLORREF probe = (savedDown & 0xFFFFFF) == 0x563412 ? RGB(0x65, 0x43, 0x21) : RGB(0x12, 0x34, 0x56);
+    SetPixelV(hdc, x - dx, y - dy, probe);
+    GdiFlush();
+    const bool topDown = *down != savedDown;
+    *down = savedDown;
+    *up = savedUp;
+    lastBitmap = bitmap;
+    lastBits = bits;
+    lastTopDown = topDown;
+    return topDown;
+}
+
+// `draw` straight into the DIB selected into `hdc`; false when there is none to write to.
+bool DrawIntoDib(HDC hdc, const RECT& part, const std::function<void(const PixelBand&)>& draw) {
+    if (GetObjectType(hdc) != OBJ_MEMDC || GetMapMode(hdc) != MM_TEXT || GetGraphicsMode(hdc) != GM_COMPATIBLE)
+        return false;
+    DIBSECTION dib{};
+    const HGDIOBJ bitmap = GetCurrentObject(hdc, OBJ_BITMAP);
+    if (!bitmap || GetObjectW(bitmap, sizeof(dib), &dib) != sizeof(dib) || !dib.dsBm.bmBits ||
+        dib.dsBm.bmBitsPixel != 32 || dib.dsBmih.biCompression != BI_RGB)
+        return false;
+    POINT viewport{}, window{};
+    GetViewportOrgEx(hdc, &viewport);
+    GetWindowOrgEx(hdc, &window);
+    const int dx = viewport.x - window.x, dy = viewport.y - window.y;  // logical to device
+    RECT device = part, bounds{0, 0, dib.dsBm.bmWidth, dib.dsBm.bmHeight};
+    OffsetRect(&device, dx, dy);
+    if (!IntersectRect(&device, &device, &bounds)) return true;
+    GdiFlush();  // GDI's own drawing reaches the pixels first
+    const int stride = dib.dsBm.bmWidthBytes / 4;
+    DWORD* const bits = static_cast<DWORD*>(dib.dsBm.bmBits);
+    const bool topDown = IsTopDown(hdc, bitmap, bits, stride, dib.dsBm.bmHeight, device.left, device.top, dx, dy);
+    PixelBand band;
+    band.pixels = (topDown ? bits + static_cast<ptrdiff_t>(device.top) * stride
+                           : bits + static_cast<ptrdiff_t>(dib.dsBm.bmHeight - 1 - device.top) * stride) +
+                  device.left;
+    band.stride = topDown ? stride : -stride;
+    band.width = device.right - device.left;
+    band.height = device.bottom - device.top;
+    band.left = device.left - dx;
+    band.top = device.top - dy;
+    draw(band);
+    return true;
+}
+
+}  // namespace
 
 COLORREF ToColorRef(DWORD argb) {
     return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
 }
 
-void AddRoundedRect(const GdiplusFunctions& f, GpPath* path, float x, float y, float w, float h, float r) {
-    if (r <= 0.5f) {
-        f.GdipAddPathRectangle(path, x, y, w, h);
+void DrawShapes(HDC hdc, const RECT& area, const std::function<void(const PixelBand&)>& draw) {
+    RECT box{}, part{};
+    const int clip = GetClipBox(hdc, &box);
+    if (clip == ERROR || clip == NULLREGION || !IntersectRect(&part, &box, &area)) return;
+    if (clip == SIMPLEREGION && DrawIntoDib(hdc, part, draw)) return;
+    const int width = part.right - part.left;
+    // A window's own DC is drawn on only when no back buffer could be made, short of memory:
+    // a row at a time there, as a larger blend can leave the display's connection itself
+    // without memory.
+    const int bandRows = GetObjectType(hdc) == OBJ_DC
+                             ? 1
+                             : std::max(1, std::min<int>(part.bottom - part.top, kOwnBandPixels / width));
+    void* bits = nullptr;
+    HBITMAP dib = CreateTopDownDib(width, bandRows, &bits);
+    HDC mem = dib ? CreateCompatibleDC(hdc) : nullptr;
+    if (!mem) {
+        if (dib) DeleteObject(dib);
         return;
     }
-    const float dia = 2 * r;
-    f.GdipAddPathArc(path, x, y, dia, dia, 180, 90);
-    f.GdipAddPathArc(path, x + w - dia, y, dia, dia, 270, 90);
-    f.GdipAddPathArc(path, x + w - dia, y + h - dia, dia, dia, 0, 90);
-    f.GdipAddPathArc(path, x, y + h - dia, dia, dia, 90, 90);
-    f.GdipClosePathFigure(path);
-}
-
-namespace {
-
-// A GDI+ graphics on a DC; `g` stays null without GDI+.
-struct GraphicsOnDc {
-    explicit GraphicsOnDc(HDC hdc) : f(LoadedGdiplus()) {
-        if (!f || f->GdipCreateFromHDC(hdc, &g) != Ok) g = nullptr;
-        if (g) {
-            f->GdipSetSmoothingMode(g, SmoothingModeAntiAlias);
-            f->GdipSetPixelOffsetMode(g, PixelOffsetModeHalf);
-        }
-    }
-    ~GraphicsOnDc() {
-        if (g) f->GdipDeleteGraphics(g);
-    }
-    GraphicsOnDc(const GraphicsOnDc&) = delete;
-    GraphicsOnDc& operator=(const GraphicsOnDc&) = delete;
-    const GdiplusFunctions* f;
-    GpGraphics* g = nullptr;
-};
-
-GpPath* ShapePath(const GdiplusFunctions& f, const RECT& rc, int round, float inset) {
-    GpPath* path = nullptr;
-    if (f.GdipCreatePath(FillModeAlternate, &path) != Ok) return nullptr;
-    float x = rc.left + inset, y = rc.top + inset;
-    float w = rc.right - rc.left - 2 * inset, h = rc.bottom - rc.top - 2 * inset;
-    AddRoundedRect(f, path, x, y, w, h, std::min<float>(static_cast<float>(round), std::min(w, h) / 2));
-    return path;
-}
-
-// Without GDI+: the shape in plain GDI, unsmoothed; a gradient is drawn in its top colour and
-// a translucent fill is left out.
-void FillShapeWithGdi(HDC hdc, const RECT& rc, DWORD color, int round) {
-    if ((color >> 24) != 0xFF) return;
-    HBRUSH brush = CreateSolidBrush(ToColorRef(color));
-    HGDIOBJ oldBrush = SelectObject(hdc, brush);
-    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
-    // The null pen leaves out the right and bottom edge: one pixel more covers the shape.
-    RoundRect(hdc, rc.left, rc.top, rc.right + 1, rc.bottom + 1, 2 * round, 2 * round);
-    SelectObject(hdc, oldPen);
-    SelectObject(hdc, oldBrush);
-    DeleteObject(brush);
-}
-
-void StrokeShapeWithGdi(HDC hdc, const RECT& rc, DWORD color, int width, int round) {
-    if ((color >> 24) == 0) return;
-    HPEN pen = CreatePen(PS_INSIDEFRAME, width, ToColorRef(color));
-    HGDIOBJ oldPen = SelectObject(hdc, pen);
-    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
-    RoundRect(hdc, rc.left, rc.top, rc.right, rc.bottom, 2 * round, 2 * round);
-    SelectObject(hdc, oldBrush);
-    SelectObject(hdc, oldPen);
-    DeleteObject(pen);
-}
-
-// The shape filled by GDI+ on `gr`: one colour, or a vertical gradient from `top` to `bottom`
-// over `rc` (whatever part of it the shape covers).
-void FillWithGdiplus(const GraphicsOnDc& gr, const RECT& shape, const RECT& rc, DWORD top, DWORD bottom, int round) {
-    const GdiplusFunctions& f = *gr.f;
-    GpPath* path = ShapePath(f, shape, round, 0);
-    if (!path) return;
-    GpBrush* brush = nullptr;
-    if (top == bottom) {
-        GpSolidFill* solid = nullptr;
-        f.GdipCreateSolidFill(top, &solid);
-        brush = solid;
-    } else {
-        GpLineGradient* gradient = nullptr;
-        // One pixel larger than the shape: GDI+ wraps the gradient at its exact edges.
-        GpRect area(rc.left, rc.top - 1, rc.right - rc.left, rc.bottom - rc.top + 2);
-        f.GdipCreateLineBrushFromRectI(&area, top, bottom, LinearGradientModeVertical, WrapModeTileFlipXY,
-                                       &gradient);
-        brush = gradient;
-    }
-    if (brush) {
-        f.GdipFillPath(gr.g, brush, path);
-        f.GdipDeleteBrush(brush);
-    }
-    f.GdipDeletePath(path);
-}
-
-// An opaque vertical gradient over a square rectangle (a whole-window background) is one
-// colour a row. GDI+ fills one column of it, in the rows it has in `rc`, and each row of the
-// part being painted is that column's pixel stretched across: the same pixels for a
-// fraction of the work. False when that cannot be done.
-bool FillSquareGradient(HDC hdc, const RECT& rc, DWORD top, DWORD bottom) {
-    RECT box{}, part{};
-    if (GetClipBox(hdc, &box) == ERROR) return false;
-    if (!IntersectRect(&part, &box, &rc)) return true;
-    if (part.top < 0) return false;  // the column holds the rows from 0 down
-    void* bits = nullptr;
-    HBITMAP column = CreateTopDownDib(1, part.bottom, &bits);
-    HDC mem = column ? CreateCompatibleDC(hdc) : nullptr;
-    if (!mem) {
-        if (column) DeleteObject(column);
-        return false;
-    }
-    HGDIOBJ old = SelectObject(mem, column);
-    bool filled = false;
-    {
-        GraphicsOnDc gr(mem);
-        if (gr.g) {
-            const RECT shape{0, part.top, 1, part.bottom};
-            FillWithGdiplus(gr, shape, RECT{0, rc.top, rc.right - rc.left, rc.bottom}, top, bottom, 0);
-            filled = true;
-        }
-    }
-    if (filled) {
-        GdiFlush();
-        const int oldMode = SetStretchBltMode(hdc, COLORONCOLOR);
-        StretchBlt(hdc, part.left, part.top, part.right - part.left, part.bottom - part.top, mem, 0, part.top, 1,
-                   part.bottom - part.top, SRCCOPY);
-        SetStretchBltMode(hdc, oldMode);
+    HGDIOBJ old = SelectObject(mem, dib);
+    for (int top = part.top; top < part.bottom; top += bandRows) {
+        const int rows = std::min<int>(bandRows, part.bottom - top);
+        std::fill_n(static_cast<DWORD*>(bits), static_cast<size_t>(width) * rows, 0u);
+        PixelBand band;
+        band.pixels = static_cast<DWORD*>(bits);
+        band.stride = width;
+        band.width = width;
+        band.height = rows;
+        band.left = part.left;
+        band.top = top;
+        draw(band);
+        BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        GdiAlphaBlend(hdc, part.left, top, width, rows, mem, 0, 0, width, rows, blend);
     }
     SelectObject(mem, old);
     DeleteDC(mem);
-    DeleteObject(column);
-    return filled;
+    DeleteObject(dib);
 }
 
-}  // namespace
-
-void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round) {
+void FillShape(HDC hdc, const RECT& rc, DWORD top, DWORD bottom, int round, double inset) {
     if (rc.right <= rc.left || rc.bottom <= rc.top) return;
-    const bool opaque = (top >> 24) == 0xFF && (bottom >> 24) == 0xFF;
-    // Opaque square fills are the common case (backgrounds): plain GDI is faster.
-    if (round == 0 && opaque && top == bottom) {
+    // An opaque square of one colour (a background) is GDI's: exact, and the fastest.
+    if (round == 0 && inset == 0 && (top >> 24) == 0xFF && top == bottom) {
         HBRUSH brush = CreateSolidBrush(ToColorRef(top));
         FillRect(hdc, &rc, brush);
         DeleteObject(brush);
         return;
     }
-    if (round == 0 && opaque && FillSquareGradient(hdc, rc, top, bottom)) return;
-    GraphicsOnDc gr(hdc);
-    if (!gr.g) return FillShapeWithGdi(hdc, rc, top, round);
-    FillWithGdiplus(gr, rc, rc, top, bottom, round);
+    Outline shape;
+    AddRoundedRect(shape, rc.left + inset, rc.top + inset, rc.right - inset, rc.bottom - inset, round - inset);
+    const Paint paint = VerticalPaint(top, bottom, rc.top, rc.bottom);
+    DrawShapes(hdc, rc, [&](const PixelBand& band) { FillOutline(band, shape, FillRule::kNonZero, paint); });
 }
 
 void StrokeShape(HDC hdc, const RECT& rc, DWORD color, int width, int round) {
     if (rc.right <= rc.left || rc.bottom <= rc.top || width <= 0) return;
-    // High contrast: crisp lines in the system's colour, nothing blended.
-    if (HighContrastOn()) return StrokeShapeWithGdi(hdc, rc, color, width, round);
-    GraphicsOnDc gr(hdc);
-    if (!gr.g) return StrokeShapeWithGdi(hdc, rc, color, width, round);
-    const GdiplusFunctions& f = *gr.f;
-    GpPath* path = ShapePath(f, rc, round, width / 2.0f);
-    if (!path) return;
-    GpPen* pen = nullptr;
-    if (f.GdipCreatePen1(color, static_cast<REAL>(width), UnitPixel, &pen) == Ok) {
-        f.GdipDrawPath(gr.g, pen, path);
-        f.GdipDeletePen(pen);
-    }
-    f.GdipDeletePath(path);
+    // The ring between the outer edge and the inner one.
+    Outline ring;
+    AddRoundedRect(ring, rc.left, rc.top, rc.right, rc.bottom, round);
+    AddRoundedRect(ring, rc.left + width, rc.top + width, rc.right - width, rc.bottom - width,
+                   std::max(0, round - width));
+    const Paint paint = SolidPaint(color);
+    DrawShapes(hdc, rc, [&](const PixelBand& band) { FillOutline(band, ring, FillRule::kEvenOdd, paint); });
 }
 
 HBITMAP CreateTopDownDib(int width, int height, void** bits) {

@@ -47,6 +47,15 @@ TEST_F(FrameTest, CoversTheVirtualScreenAtTheBottomWithTheTaskbarHidden) {
     EXPECT_FALSE(IsWindowVisible(taskbar));
 
     EXPECT_EQ(Control(L"lytBottom")->GetFixedHeight(), kTaskbarHeight);
+    // A live DPI change: the shell scales its taskbar with everything else, and so does the
+    // bottom bar; back at the first DPI it has the taskbar's height again.
+    const int dpi = DuiLib::CPaintManagerUI::GetSystemDpi();
+    for (const int newDpi : {dpi * 3 / 2, dpi}) {
+        SendMessageW(hwnd, 0x02E0 /* WM_DPICHANGED */, MAKEWPARAM(newDpi, newDpi), 0);
+        EXPECT_EQ(Control(L"lytBottom")->GetFixedHeight(), MulDiv(kTaskbarHeight, newDpi, dpi)) << "at " << newDpi;
+        const RECT bottom = Control(L"lytBottom")->GetPos();
+        EXPECT_EQ(bottom.bottom - bottom.top, MulDiv(kTaskbarHeight, newDpi, dpi)) << "at " << newDpi;
+    }
 
     EXPECT_TRUE(Close().quitPosted);
     EXPECT_TRUE(IsWindowVisible(taskbar));

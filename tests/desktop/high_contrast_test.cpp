@@ -105,6 +105,23 @@ TEST_F(HighContrastTest, TheDesktopDrawsOnlySystemColoursInTheSamePlacesAndSwitc
         EXPECT_EQ(ForeignPixels(high), 0u);
         EXPECT_GT(TextPixels(high), 1000u) << "the texts are gone";
         EXPECT_TRUE(SamePlaces(Places(), places)) << "the layout changed";
+        // The browser buttons keep their pictures (globe, rocket) as silhouettes in the
+        // buttons' text colour (of a plain or a highlighted face), above their captions.
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        for (const wchar_t* name : {L"btnBrowser", L"btnBrowserSys"}) {
+            const RECT button = Control(name)->GetPos();
+            const int k100 = (button.right - button.left) * 100 / 340;  // the skin's scale, in percent
+            const RECT picture{button.left + 114 * k100 / 100, button.top + 28 * k100 / 100,
+                               button.left + 226 * k100 / 100, button.top + 140 * k100 / 100};
+            size_t inPicture = 0;
+            for (LONG y = picture.top; y < picture.bottom; ++y)
+                for (LONG x = picture.left; x < picture.right; ++x)
+                    inPicture += CountPixels({high[static_cast<size_t>(y) * client.right + x]},
+                                             {Pixel(COLOR_BTNTEXT), Pixel(COLOR_HIGHLIGHTTEXT)}, true);
+            const size_t area = static_cast<size_t>(picture.right - picture.left) * (picture.bottom - picture.top);
+            EXPECT_GT(inPicture, area / 10) << testing::PrintToString(std::wstring(name)) << ": no picture";
+        }
 
         g_highContrast = false;
         Tell(hwnd, message);

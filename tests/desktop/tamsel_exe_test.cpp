@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -133,6 +134,7 @@ protected:
         testing_support::KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
         KillProcesses(L"Zelvo.exe");
         KillProcesses(L"acc.exe");
+        KillProcesses(L"standin.exe");
         desktop_testing::RemoveKidSettings();
     }
     HWND taskbar = nullptr;
@@ -662,6 +664,45 @@ TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrThe
     EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
 }
 
+
+// --- Nothing above a rest ----------------------------------------------------------------
+
+// Another program made topmost after the rest began (Task Manager's "Always on top", which
+// Ctrl+Alt+Del reaches and no program may block): the rest goes over it again, without
+// taking activation, so the password box keeps the keyboard. Within a second on a quiet
+// machine; the test waits longer and prints what it saw.
+TEST_F(TamselExeTest, AWindowMadeTopmostDuringARestIsCoveredAgainAndThePasswordBoxKeepsTheKeyboard) {
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
+    const Layout layout = MakeLayout(L"exe-topmost", nullptr);
+    Process tamsel = StartTamsel(layout.Exe());
+    HWND window = WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+    const HWND edit = FocusPasswordBox(window);
+    ASSERT_NE(edit, nullptr);
+
+    Process alwaysOnTop = testing_support::Start(L"\"" + BinPath(L"standin.exe") + L"\" --always-on-top");
+    HWND other = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (HWND w : testing_support::TopLevelWindowsOf(alwaysOnTop.Id()))
+            if (Topmost(w) && IsWindowVisible(w)) other = w;
+        return other != nullptr;
+    })) << "the always-on-top program has no topmost window";
+    const DWORD start = GetTickCount();
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::SeenAtMiddleOf(other) == window; }, 15000))
+        << "the topmost window stays over the rest";
+    std::cout << "covered again within " << GetTickCount() - start << " ms of being seen topmost" << std::endl;
+
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info));
+    EXPECT_EQ(info.hwndFocus, edit) << "the password box lost the keyboard";
+    EXPECT_EQ(GetForegroundWindow(), window);
+    // The keys still reach the box.
+    TypeText(L"480917");
+    PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); }, 10000)) << "the typed password did not end the rest";
+}
 
 // --- Only the desktop's own exits close it ----------------------------------------------
 

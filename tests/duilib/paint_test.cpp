@@ -70,6 +70,41 @@ int Differences(const Pixels& shown, POINT at, const Pixels& reference, const RE
     return count;
 }
 
+// A rectangle of a picture of the whole client area.
+Pixels Part(const Pixels& whole, const RECT& rc) {
+    Pixels out;
+    out.width = rc.right - rc.left;
+    out.height = rc.bottom - rc.top;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) out.bits.push_back(whole.bits[static_cast<size_t>(y) * whole.width + x]);
+    return out;
+}
+
+bool InAny(const std::vector<RECT>& rects, POINT p) {
+    for (const RECT& rc : rects)
+        if (PtInRect(&rc, p)) return true;
+    return false;
+}
+
+// Pixels of the client area, outside `skip`, that no longer show `colour`: what was painted.
+int PaintedOver(const Pixels& shown, DWORD colour, const std::vector<RECT>& skip) {
+    int count = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if (!InAny(skip, POINT{x, y}) && shown.At(x, y) != colour) ++count;
+    return count;
+}
+
+// A control of a tree by name, in trees FindControl does not search (a backdrop).
+CControlUI* FindIn(CControlUI* control, const wchar_t* name) {
+    if (!control) return nullptr;
+    if (control->GetName() == name) return control;
+    if (auto* container = dynamic_cast<CContainerUI*>(control))
+        for (int i = 0; i < container->GetCount(); ++i)
+            if (CControlUI* found = FindIn(container->GetItemAt(i), name)) return found;
+    return nullptr;
+}
+
 class PaintTest : public testing::Test {
 protected:
     // The product skin: a scaled background picture, gradients, rounded buttons, icons.
@@ -84,7 +119,10 @@ protected:
         UpdateWindow(hwnd);
         PumpMessages(100);
         GetClientRect(hwnd, &client);
-        // The native edit box is a window of its own, drawn by the system.
+        FindEditRect();
+    }
+    // The native edit box is a window of its own, drawn by the system.
+    void FindEditRect() {
         if (HWND edit = FindWindowExW(hwnd, nullptr, L"Edit", nullptr)) {
             GetWindowRect(edit, &editRect);
             MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&editRect), 2);
@@ -163,6 +201,115 @@ TEST_F(PaintTest, ALabelRepaintedAloneMatchesTheWholePaint) {
         const Pixels reference = InOnePiece(hwnd, client);
         EXPECT_EQ(Differences(part, POINT{rc.left, rc.top}, reference, editRect, 2), 0);
         EXPECT_EQ(Differences(Shown(hwnd, rc), POINT{rc.left, rc.top}, reference, editRect, 2), 0);
+    }
+}
+
+TEST_F(PaintTest, TwoLabelsChangedInOneUpdatePaintOnlyTheirOwnRectanglesOverTheirOwnUnderlays) {
+    // A rest on two monitors changes the countdown and its copy on the other monitor in one
+    // tick. Each label is painted in its own rectangle over what it kept from beneath it, and
+    // shows what a whole paint shows; a change beneath that no update announced stays
+    // unseen, which shows that neither label was drawn again from the tree. Before each tick
+    // the screen outside the labels is covered with a marker colour: what the tick gave the
+    // screen there shows (the paint is clipped to the update, so this shows what reached the
+    // screen, not what was computed; the underlays kept show that).
+    struct Case {
+        const char* what;
+        bool otherMonitor;         // the content on the right, another monitor's scene left of it
+        const wchar_t* labels[2];
+        const wchar_t* shown[2];   // made visible first (null: none)
+    };
+    const Case cases[] = {
+        {"two labels of the content far apart", false, {L"lblUseTimer", L"lblHint"}, {L"lytUseTimer", nullptr}},
+        {"the rest countdown and its copy on another monitor", true, {L"lblRestTimer", L"lblOtherRestTimer"},
+         {L"lytRestTimer", L"lytOtherRest"}},
+    };
+    const DWORD marker = 0xFF00FF;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CControlUI* backdrop = nullptr;
+        if (c.otherMonitor) {
+            const RECT other{0, 0, client.right * 3 / 8, client.bottom};
+            window->Manager().SetRootRect(RECT{other.right, 0, client.right, client.bottom});
+            backdrop = CPaintManagerUI::BuildControls(L"\\xml\\otherscreen.xml");
+            ASSERT_NE(backdrop, nullptr);
+            window->Manager().AddBackdrop(backdrop, other);
+            FindEditRect();
+        }
+        auto find = [&](const wchar_t* name) {
+            CControlUI* found = window->Manager().FindControl(name);
+            return found ? found : FindIn(backdrop, name);
+        };
+        for (const wchar_t* name : c.shown) {
+            if (!name) continue;
+            CControlUI* shown = find(name);
+            ASSERT_NE(shown, nullptr);
+            shown->SetVisible(true);
+        }
+        RepaintAll();
+        CControlUI* labels[2] = {find(c.labels[0]), find(c.labels[1])};
+        ASSERT_NE(labels[0], nullptr);
+        ASSERT_NE(labels[1], nullptr);
+        const std::vector<RECT> rects = {labels[0]->GetPos(), labels[1]->GetPos()};
+        // Painted by the system alone, outside both labels.
+        const RECT elsewhere{0, 0, 32, 32};
+        ASSERT_FALSE(InAny(rects, POINT{0, 0}) || InAny(rects, POINT{31, 31}) || InAny(rects, POINT{31, 0}));
+
+        enum class Step { kTick, kChangeBeneathUnseen, kChangeBeneathShown, kSystemUpdateBeside };
+        const struct {
+            const char* what;
+            Step step;
+            const wchar_t* text;
+        } ticks[] = {
+            // Not the skin's "00:00": a text set again changes nothing.
+            {"the first tick takes the underlays", Step::kTick, L"09:59"},
+            // Given another colour beneath each label without an update: a label painted
+            // over its kept underlay still shows the colour before.
+            {"a change beneath that nobody announced", Step::kChangeBeneathUnseen, L"12:34"},
+            {"the change beneath given to the screen", Step::kChangeBeneathShown, L"05:59"},
+            {"the next tick", Step::kTick, L"05:58"},
+            {"the system updates more than the labels", Step::kSystemUpdateBeside, L"05:57"},
+            // A tick repaints the span of the text that changed, or all of it when the
+            // width changes.
+            {"a text of another width", Step::kTick, L"9:59"},
+            {"a digit in the middle", Step::kTick, L"9:09"},
+            {"the first digit", Step::kTick, L"8:09"},
+        };
+        for (const auto& tick : ticks) {
+            SCOPED_TRACE(tick.what);
+            if (tick.step == Step::kChangeBeneathShown) {
+                for (CControlUI* label : labels) label->GetParent()->Invalidate();
+                UpdateWindow(hwnd);
+            }
+            for (CControlUI* label : labels) label->SetText(tick.text);
+            const Pixels reference = InOnePiece(hwnd, client);
+            if (tick.step == Step::kChangeBeneathUnseen) {
+                for (CControlUI* label : labels) label->GetParent()->SetAttribute(L"bkcolor", L"#FF2E7D32");
+                // The change shows in both rectangles when the whole window is painted.
+                const Pixels changed = InOnePiece(hwnd, client);
+                for (const RECT& rc : rects)
+                    ASSERT_GT(Differences(Part(changed, rc), POINT{rc.left, rc.top}, reference, editRect, 2), 0);
+            }
+            // The labels keep what they showed: a tick may repaint only the digits that change.
+            HDC dc = GetDC(hwnd);
+            const int saved = SaveDC(dc);
+            for (const RECT& rc : rects) ExcludeClipRect(dc, rc.left, rc.top, rc.right, rc.bottom);
+            HBRUSH brush = CreateSolidBrush(marker);
+            FillRect(dc, &client, brush);
+            DeleteObject(brush);
+            RestoreDC(dc, saved);
+            ReleaseDC(hwnd, dc);
+            if (tick.step == Step::kSystemUpdateBeside) InvalidateRect(hwnd, &elsewhere, FALSE);
+            UpdateWindow(hwnd);
+            for (const RECT& rc : rects)
+                EXPECT_EQ(Differences(Shown(hwnd, rc), POINT{rc.left, rc.top}, reference, editRect, 2), 0);
+            std::vector<RECT> painted = rects;
+            painted.push_back(editRect);
+            if (tick.step == Step::kSystemUpdateBeside) {
+                EXPECT_EQ(Differences(Shown(hwnd, elsewhere), POINT{0, 0}, reference, editRect, 2), 0);
+            } else {
+                EXPECT_EQ(PaintedOver(Shown(hwnd, client), marker, painted), 0) << "painted outside the labels";
+            }
+        }
     }
 }
 

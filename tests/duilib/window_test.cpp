@@ -474,16 +474,33 @@ TEST_F(WindowTest, TextChangeInvalidatesOnlyTheControl) {
     RECT pending;
     ASSERT_FALSE(GetUpdateRect(hwnd, &pending, FALSE));
     CLabelUI* count = Find<CLabelUI>(L"lblCount");
-    count->SetText(L"29:59");
+    const RECT pos = count->GetPos();
+    // No more than the label: the span of its line that changed while the text keeps its
+    // width (the label is aligned right: the span reaches its right edge), all of it when
+    // the width changes.
+    const struct {
+        const wchar_t* text;
+        bool whole;
+    } texts[] = {{L"29:59", false}, {L"29:58", false}, {L"9:58", true}};
     HRGN update = CreateRectRgn(0, 0, 0, 0);
-    ASSERT_NE(ERROR, GetUpdateRgn(hwnd, update, FALSE));
-    RECT pos = count->GetPos();
-    HRGN expected = CreateRectRgnIndirect(&pos);
-    EXPECT_TRUE(EqualRgn(update, expected));
-    UpdateWindow(hwnd);
+    for (const auto& t : texts) {
+        SCOPED_TRACE(testing::Message() << "to " << std::string(t.text, t.text + wcslen(t.text)));
+        count->SetText(t.text);
+        ASSERT_NE(ERROR, GetUpdateRgn(hwnd, update, FALSE));
+        RECT box{}, inside{};
+        GetRgnBox(update, &box);
+        EXPECT_TRUE(IntersectRect(&inside, &box, &pos) && EqualRect(&inside, &box)) << "beyond the label";
+        if (t.whole) {
+            EXPECT_TRUE(EqualRect(&box, &pos));
+        } else {
+            EXPECT_LT(box.right - box.left, pos.right - pos.left);
+            EXPECT_EQ(box.right, pos.right);
+        }
+        UpdateWindow(hwnd);
+    }
 
     // The same text again repaints nothing.
-    count->SetText(L"29:59");
+    count->SetText(texts[2].text);
     EXPECT_FALSE(GetUpdateRect(hwnd, &pending, FALSE));
 
     // A visibility change repaints the control and what moved, inside its parent.
@@ -506,7 +523,6 @@ TEST_F(WindowTest, TextChangeInvalidatesOnlyTheControl) {
     overlay->SetVisible(false);
     EXPECT_TRUE(RegionCovers(hwnd, covered)) << "the overlay's area is not repainted";
     DeleteObject(update);
-    DeleteObject(expected);
 }
 
 TEST_F(WindowTest, CustomMessagesReachHandleCustomMessage) {
@@ -750,15 +766,16 @@ TEST_F(WindowTest, AVectorPictureKeepsItsDiscRoundAndSharp) {
         const COLORREF c = GetPixel(dc, x, y);
         return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
     };
-    auto white = [&](int x, int y) {
+    // Partly covered: red over white, neither wholly.
+    auto partly = [&](int x, int y) {
         const COLORREF c = GetPixel(dc, x, y);
-        return GetGValue(c) > 200 && GetBValue(c) > 200;
+        return GetRValue(c) > 200 && GetGValue(c) > 8 && GetGValue(c) < 247;
     };
     int across = 0, down = 0, blended = 0;
     for (int x = rc.left; x < rc.right; ++x) {
         if (red(x, cy)) ++across;
         // Where the edge crosses this row it covers parts of pixels.
-        if (!red(x, cy - 28) && !white(x, cy - 28)) ++blended;
+        if (partly(x, cy - 28)) ++blended;
     }
     for (int y = rc.top; y < rc.bottom; ++y)
         if (red(cx, y)) ++down;
@@ -806,4 +823,35 @@ TEST_F(WindowTest, TheSkinLiesInItsRootRectAndABackdropIsDrawnButNeverClicked) {
     GetClientRect(hwnd, &client);
     root = window->Manager().GetRoot()->GetPos();
     EXPECT_TRUE(EqualRect(&root, &client));
+}
+
+// A button that goes while it looks hot (the end-rest button as a rest ends under the
+// pointer) comes back plain once the pointer has moved elsewhere.
+TEST_F(WindowTest, AButtonHiddenWithItsLayoutWhileHotComesBackPlain) {
+    Open(L"\\xml\\controls.xml");
+    CButtonUI* ok = Find<CButtonUI>(L"btnOk");
+    const RECT rc = ok->GetPos();
+    const POINT probe = {rc.left + 6, rc.top + 6};
+    const POINT away = {5, GetSystemMetrics(SM_CYSCREEN) / 2};
+    auto pointerAt = [&](POINT client) {
+        ClientToScreen(hwnd, &client);
+        POINT now{};
+        return GetCursorPos(&now) && now.x == client.x && now.y == client.y;
+    };
+    MoveMouseTo(hwnd, away);
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    UpdateWindow(hwnd);
+    const COLORREF plain = PixelAt(hwnd, probe);
+    MoveMouseTo(hwnd, Centre(ok));
+    ASSERT_TRUE(WaitUntil([&] {
+        UpdateWindow(hwnd);
+        return PixelAt(hwnd, probe) != plain;
+    }, 10000)) << "the button never looked hot";
+
+    Find(L"lytBottom")->SetVisible(false);
+    MoveMouseTo(hwnd, away);
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    Find(L"lytBottom")->SetVisible(true);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(PixelAt(hwnd, probe), plain) << "the button still looks hot";
 }

@@ -1,6 +1,6 @@
 // The library loads gdiplus.dll and comctl32.dll on first use. This program runs with Wine's
-// loader refusing both: the library still draws what GDI alone can (solid fills, rounded
-// shapes without smoothing, text), leaves the tooltip out, and carries on.
+// loader refusing both: the library still draws its shapes (its own scan converter) and
+// text, leaves bitmap images and the tooltip out, and carries on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,6 +27,7 @@ protected:
         ASSERT_EQ(LoadLibraryW(L"comctl32.dll"), nullptr) << "comctl32.dll is not refused in this run";
         CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
         CPaintManagerUI::SetResourcePath((BinDir() + L"\\duilib-skins").c_str());
+        testing_support::MoveMouseTo(5, 5);  // off the buttons: none is hot
         window = new SkinWindow(L"\\xml\\controls.xml");
         hwnd = window->CreateWnd(nullptr, L"DuiLib without DLLs", L"kid_float", kWindowDesktop);
         ASSERT_NE(nullptr, hwnd);
@@ -77,7 +78,9 @@ TEST_F(WithoutDllsTest, NoToolTipAndNothingBreaksUnderTheMouse) {
     // The window still answers and repaints.
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
-    EXPECT_EQ(PixelAt(hwnd, POINT{big.left + 20, big.top + 6}), RGB(0x4C, 0xAF, 0x50));
+    // Its colour, lightened by the hot overlay once the mouse's move has arrived.
+    const COLORREF repainted = PixelAt(hwnd, POINT{big.left + 20, big.top + 6});
+    EXPECT_TRUE(repainted == RGB(0x4C, 0xAF, 0x50) || repainted == RGB(0x79, 0xC3, 0x7C)) << std::hex << repainted;
 }
 
 }  // namespace

@@ -55,8 +55,10 @@ protected:
     void SetUp() override {
         testing_support::KillProcesses(L"Warvel.exe");
         ASSERT_NO_FATAL_FAILURE(FindShellWindows(m_shell, &m_icons, &m_taskbar));
-        m_secondaryTaskbars = SecondaryTaskbars();
+        for (HWND secondary : SecondaryTaskbars())
+            (IsShown(secondary) ? m_secondaryTaskbars : m_unusedSecondaries).push_back(secondary);
         ASSERT_EQ(m_secondaryTaskbars.size(), 2u);
+        ASSERT_EQ(m_unusedSecondaries.size(), 1u) << "the taskbar of a monitor the shell does not use";
         ASSERT_FALSE(GuardMutexExists());
     }
 
@@ -65,25 +67,29 @@ protected:
     // The kid desktop's own form of the command line.
     Process StartGuardian() { return testing_support::Start(WarvelPath() + L" --start=true"); }
 
+    // As the kid desktop leaves it, the taskbars hidden the way the programs hide them.
     void HideShell() {
         SetShown(m_icons, false);
-        SetShown(m_taskbar, false);
-        for (HWND secondary : m_secondaryTaskbars) SetShown(secondary, false);
+        EXPECT_EQ(testing_support::RunAndWait(WarvelPath() + L" --taskbar=false", 10000), 1u);
         ASSERT_FALSE(IsShown(m_icons));
         ASSERT_FALSE(IsShown(m_taskbar));
     }
 
+    // Every taskbar shown that the shell showed; the one it keeps hidden stays hidden.
     bool EveryTaskbarShown() const {
         if (!IsShown(m_taskbar)) return false;
         for (HWND secondary : m_secondaryTaskbars)
             if (!IsShown(secondary)) return false;
+        for (HWND unused : m_unusedSecondaries)
+            if (IsShown(unused)) return false;
         return true;
     }
 
-    FakeShell m_shell{L"--taskbar --secondary-taskbars"};
+    FakeShell m_shell{L"--taskbar --secondary-taskbars --unused-secondary"};
     HWND m_icons = nullptr;
     HWND m_taskbar = nullptr;
     std::vector<HWND> m_secondaryTaskbars;
+    std::vector<HWND> m_unusedSecondaries;
 };
 
 }  // namespace

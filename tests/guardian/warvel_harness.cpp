@@ -32,6 +32,8 @@ void WaitForDesktopProcess() {
 
 FakeShell::FakeShell(const std::wstring& options) {
     WaitForDesktopProcess();
+    m_shownLate = CreateEventW(nullptr, TRUE, FALSE, L"TamselTestFakeShellShownLate");
+    if (m_shownLate) ResetEvent(m_shownLate);
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"TamselTestFakeShellReady");
     if (!ready) return;
     ResetEvent(ready);
@@ -40,7 +42,42 @@ FakeShell::FakeShell(const std::wstring& options) {
     CloseHandle(ready);
 }
 
-FakeShell::~FakeShell() { m_process.Kill(); }
+FakeShell::~FakeShell() {
+    m_process.Kill();
+    if (m_shownLate) CloseHandle(m_shownLate);
+}
+
+bool FakeShell::WaitForLateShow(DWORD timeoutMs) const {
+    return m_shownLate && WaitForSingleObject(m_shownLate, timeoutMs) == WAIT_OBJECT_0;
+}
+
+namespace {
+BOOL CALLBACK CollectTaskbar(HWND window, LPARAM found) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (std::wstring(name) == L"Shell_TrayWnd" || std::wstring(name) == L"Shell_SecondaryTrayWnd")
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+    return TRUE;
+}
+}  // namespace
+
+std::vector<HWND> TaskbarWindows() {
+    std::vector<HWND> found;
+    EnumWindows(CollectTaskbar, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+bool GuardianWatching() { return FindWindowW(L"ZelvoWarvelShellWatch", nullptr) != nullptr; }
+
+std::vector<HWND> TaskbarWindowsOf(DWORD processId) {
+    std::vector<HWND> found;
+    for (HWND w : TaskbarWindows()) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        if (owner == processId) found.push_back(w);
+    }
+    return found;
+}
 
 void FindShellWindows(const FakeShell& shell, HWND* icons, HWND* taskbar) {
     ASSERT_TRUE(shell.Ready());

@@ -30,11 +30,19 @@ public:
     ~FakeShell();
     bool Ready() const { return m_ready; }
     DWORD Id() const { return m_process.Id(); }
+    // With "--late" or "--monitor-plugged": true once the shell has shown its late taskbars.
+    bool WaitForLateShow(DWORD timeoutMs = 20000) const;
 
 private:
     testing_support::Process m_process;
+    HANDLE m_shownLate = nullptr;
     bool m_ready = false;
 };
+
+// Every top-level taskbar window, the primary ones and the other monitors'; and those of
+// one process.
+std::vector<HWND> TaskbarWindows();
+std::vector<HWND> TaskbarWindowsOf(DWORD processId);
 
 // The shell windows a run acts on, once the fake shell is ready: the icon list and the
 // taskbar. Fails the calling test when either is missing (call it in ASSERT_NO_FATAL_FAILURE).
@@ -53,6 +61,9 @@ using testing_support::SetShown;
 
 // True while a guardian holds the "ZelvoWarvel" mutex.
 bool GuardMutexExists();
+// True once a guardian in guard mode has taken in the shell as it found it and watches it:
+// its hidden watch window, the only window it makes, exists.
+bool GuardianWatching();
 
 // Kid desktop stand-ins: copies of standin.exe named Tamsel.exe, running hidden.
 class KidDesktopStandIns {
