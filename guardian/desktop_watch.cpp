@@ -8,10 +8,11 @@ constexpr wchar_t kWindowClass[] = L"ZelvoWarvelDesktopWatch";
 constexpr DWORD kDesktopEndWaitMs = 5000;
 
 LRESULT CALLBACK WatchWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* ending = static_cast<bool*>(ListenerWindow::ContextOf(window, message, lParam));
     // Windows ends the session and then every process: a desktop ended by the log-off is
     // not brought back.
-    if (message == WM_ENDSESSION && wParam) {
-        if (auto* ending = static_cast<bool*>(ListenerWindow::ContextOf(window))) *ending = true;
+    if (message == WM_ENDSESSION && wParam && ending) {
+        *ending = true;
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

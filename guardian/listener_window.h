@@ -8,15 +8,16 @@
 
 class ListenerWindow {
 public:
-    // `context` is kept in the window's user data for `proc`. Without a window guard mode
-    // still guards: a failure is not reported.
+    // `context` is kept in the window's user data for `proc` from WM_NCCREATE on. Without a
+    // window guard mode still guards: a failure is not reported.
     ListenerWindow(const wchar_t* className, WNDPROC proc, void* context = nullptr);
     ~ListenerWindow();
     ListenerWindow(const ListenerWindow&) = delete;
     ListenerWindow& operator=(const ListenerWindow&) = delete;
 
-    // What the constructor was given, for the window procedure.
-    static void* ContextOf(HWND window) { return reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+    HWND Handle() const { return m_window; }
+    // What the constructor was given, for the window procedure; null before WM_NCCREATE.
+    static void* ContextOf(HWND window, UINT message, LPARAM lParam);
 
 private:
     const wchar_t* m_className;
