@@ -18,7 +18,7 @@
 
 namespace {
 
-using desktop_testing::kExitTimeoutMs;
+using testing_support::kDeadlineMs;
 using desktop_testing::Layout;
 using desktop_testing::Topmost;
 using testing_support::Process;
@@ -169,8 +169,8 @@ protected:
     // A rest with five minutes of rest time, begun from outside as a second start does.
     void BeginRest() {
         desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
-        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
-        ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kDeadlineMs), 0u);
+        ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
         // The use period after this rest is a long one.
         desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
         testing_support::PumpMessages(300);
@@ -217,7 +217,7 @@ TEST_F(AccessibilityTest, UseModeShowsTheButtonsByNameInTheUiLanguageInsideTheWi
     const Child browser = Named(children, captions.browser);
     testing_support::ClickAt((browser.location.left + browser.location.right) / 2,
                              (browser.location.top + browser.location.bottom) / 2);
-    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; }, 10000)) << "the click missed the button";
+    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; })) << "the click missed the button";
     testing_support::KillProcesses(L"Zelvo.exe");
 
     // The end-rest button waits hidden; the countdown is there to be read; the password box
@@ -234,8 +234,7 @@ TEST_F(AccessibilityTest, UseModeShowsTheButtonsByNameInTheUiLanguageInsideTheWi
                 countdown = countdown || (child.role == ROLE_SYSTEM_STATICTEXT && child.name.rfind(L"29:5", 0) == 0);
             }
             return countdown;
-        },
-        5000))
+        }))
         << "no countdown text among " << testing::PrintToString(names);
     int objects = 0;
     for (const Child& child : children) objects += child.object ? 1 : 0;
@@ -260,7 +259,7 @@ TEST_F(AccessibilityTest, TheBrowserButtonsDefaultActionStartsTheBrowserOnce) {
         SysFreeString(action);
         EXPECT_EQ(client->accDoDefaultAction(ChildId(button.id)), S_OK);
         ++expected;
-        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }, 10000));
+        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }));
         testing_support::PumpMessages(1000);
         EXPECT_EQ(Starts(layout.Browser()), expected);
     }
@@ -309,7 +308,7 @@ TEST_F(AccessibilityTest, ThePasswordButtonsStillNeedThePassword) {
         testing_support::PumpMessages(1000);
         EXPECT_EQ(Topmost(window), !attempt.endsTheRest);
     }
-    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; }, 10000)) << "the end of the rest starts it";
+    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; })) << "the end of the rest starts it";
 
     const long exit = Named(ChildrenOf(client), captions.exit).id;
     ASSERT_NE(exit, 0);
@@ -321,7 +320,7 @@ TEST_F(AccessibilityTest, ThePasswordButtonsStillNeedThePassword) {
 
     TypePassword(L"480917");
     EXPECT_EQ(client->accDoDefaultAction(ChildId(exit)), S_OK);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
 }
 
 // --- Events, as a screen reader hears them --------------------------------------------
@@ -392,7 +391,7 @@ TEST_F(AccessibilityTest, ARestIsAnnouncedAndTheTickingCountdownIsNot) {
 
     ASSERT_NO_FATAL_FAILURE(BeginRest());
     const Captions captions = UiCaptions();
-    EXPECT_TRUE(WaitUntil([&] { return Contains(Named(EVENT_OBJECT_SHOW), captions.endRest); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Contains(Named(EVENT_OBJECT_SHOW), captions.endRest); }));
     EXPECT_TRUE(Contains(Named(EVENT_OBJECT_HIDE), captions.exit));
     EXPECT_TRUE(Contains(Named(EVENT_OBJECT_NAMECHANGE), ChineseUi() ? L"休息倒计时" : L"Rest Countdown"))
         << "the rest's caption is not read out";
@@ -417,7 +416,7 @@ TEST_F(AccessibilityTest, TabMovesTheFocusInTheKeyboardOrderAndRaisesAFocusEvent
         testing_support::PumpMessages(200);
         g_events.clear();
         testing_support::PressKey(VK_TAB);
-        ASSERT_TRUE(WaitUntil([] { return !g_events.empty(); }, 5000)) << "no focus event";
+        ASSERT_TRUE(WaitUntil([] { return !g_events.empty(); })) << "no focus event";
         EXPECT_EQ(NameOf(g_events.back(), box), expected);
     }
 
@@ -430,7 +429,7 @@ TEST_F(AccessibilityTest, TabMovesTheFocusInTheKeyboardOrderAndRaisesAFocusEvent
         testing_support::PressChord({VK_SHIFT, VK_TAB});             // back from the box to "Go online!"
         testing_support::PressKey(key);
         ++expected;
-        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }, 10000));
+        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }));
         testing_support::PumpMessages(500);
         EXPECT_EQ(Starts(layout.Browser()), expected);
         testing_support::KillProcesses(L"Zelvo.exe");

@@ -80,7 +80,7 @@ TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
     Tick(a::kRestTimerId);  // the rest is over
     EXPECT_EQ(frame->UseSecondsLeft(), 1800);
     ExpectUseMode();
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
 }
 
 // A browser button focused with Tab takes Space in Use mode; once a rest covers it, it
@@ -90,7 +90,7 @@ TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
     Open();
     auto toForeground = [&] {
         SetForegroundWindow(hwnd);
-        return testing_support::WaitUntil([&] { return GetForegroundWindow() == hwnd; }, 5000);
+        return testing_support::WaitUntil([&] { return GetForegroundWindow() == hwnd; });
     };
     DuiLib::CControlUI* browserButton = Control(L"btnBrowser");
     ASSERT_NE(browserButton, nullptr);
@@ -101,7 +101,7 @@ TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
     }
     ASSERT_TRUE(browserButton->IsFocused());
     testing_support::PressKey(VK_SPACE);
-    ASSERT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000)) << "Space did not reach the button";
+    ASSERT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "Space did not reach the button";
     testing_support::KillProcesses(L"Zelvo.exe");  // its window took the foreground
     ASSERT_TRUE(toForeground());
     ASSERT_TRUE(browserButton->IsFocused());
@@ -112,7 +112,7 @@ TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
     EXPECT_TRUE(Control(L"ebPwd")->IsFocused());
     ASSERT_TRUE(toForeground());
     testing_support::PressKey(VK_SPACE);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return Text(L"ebPwd") == L" "; }, 3000)) << "Space went elsewhere";
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return Text(L"ebPwd") == L" "; })) << "Space went elsewhere";
     testing_support::PumpMessages(1000);
     EXPECT_EQ(BrowserStarts(), 1);
 }
@@ -163,7 +163,7 @@ TEST_F(CountdownTest, WithoutRestTimeTheRestLastsUntilThePassword) {
     EXPECT_TRUE(Visible(L"btnOk"));
     EXPECT_FALSE(Visible(L"btnOkRest"));
     EXPECT_FALSE(Visible(L"lytRestTimer"));
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
 }
 
 TEST_F(CountdownTest, TimingOffOrAbsentStartsNoCountdown) {
@@ -288,7 +288,7 @@ TEST_F(CountdownTest, ARestEndingWithTimingOffShowsNoCountdown) {
     Tick(a::kRestTimerId, 61);
     ExpectOff();
     EXPECT_FALSE(Topmost());
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
 }
 
 // The file gone at both ends of a rest and at the next one's start: every period still
@@ -311,7 +311,7 @@ TEST_F(CountdownTest, WithoutSettingsFileEveryPeriodKeepsTheLengthLastRead) {
     EXPECT_EQ(frame->UseSecondsLeft(), 120);
     ExpectUseMode();
     // Two browser processes start a moment apart: on a loaded machine that takes a while.
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 30000))
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }))
         << "browser starts: " << BrowserStarts();
 }
 
@@ -320,7 +320,7 @@ TEST_F(CountdownTest, TheUseCountdownTicksByItself) {
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 1})");
     Open();
     ASSERT_EQ(frame->UseSecondsLeft(), 60);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return frame->UseSecondsLeft() < 60; }, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return frame->UseSecondsLeft() < 60; }));
     // One tick or, on a busy machine, a few.
     EXPECT_EQ(Text(L"lblUseTimer"), a::FormatCountdown(frame->UseSecondsLeft()).GetData());
 }

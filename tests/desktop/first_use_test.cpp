@@ -20,7 +20,7 @@ TEST_F(FirstUseTest, Crypt32ComesWithTheFirstBrowserStart) {
     testing_support::PumpMessages(300);
     EXPECT_EQ(GetModuleHandleW(L"crypt32.dll"), nullptr);
     Click(L"btnBrowser");
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
     EXPECT_NE(GetModuleHandleW(L"crypt32.dll"), nullptr);
 }
 
@@ -34,7 +34,7 @@ TEST_F(FirstUseTest, CommonControlsComeWithTheFirstToolTip) {
     POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
     ClientToScreen(hwnd, &centre);
     testing_support::MoveMouseTo(centre.x, centre.y);
-    EXPECT_TRUE(testing_support::WaitUntil([] { return testing_support::ThreadToolTip() != nullptr; }, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return testing_support::ThreadToolTip() != nullptr; }));
     EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr);
 }
 

@@ -100,7 +100,7 @@ TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
     const desktop_testing::PumpResult closed = WaitClosed();
     EXPECT_TRUE(closed.windowGone);
     EXPECT_TRUE(closed.quitPosted);
-    EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
+    EXPECT_NE(guardian.Wait(testing_support::kDeadlineMs), STILL_ACTIVE);
     EXPECT_EQ(testing_support::CountProcesses(L"Warvel.exe"), 0);
     EXPECT_TRUE(IsWindowVisible(taskbar));
 }
@@ -124,7 +124,7 @@ TEST_F(FrameTest, EndOfSessionGivesTheShellBackAtOnceAndClosesFromTheLoop) {
     SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(Visible(L"btnOk"));  // the frame and its controls are still there
-    EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
+    EXPECT_NE(guardian.Wait(testing_support::kDeadlineMs), STILL_ACTIVE);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     const desktop_testing::PumpResult closed = WaitClosed();
     EXPECT_TRUE(closed.windowGone);
@@ -155,7 +155,7 @@ TEST_F(FrameTest, BrowserButtonsStartOnlyAMakerSignedBrowser) {
         Click(L"btnBrowser");
         Click(L"btnBrowserSys");
         if (c.makerSigned) {
-            EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 10000));
+            EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; })) << "browser starts: " << BrowserStarts();
             // No arguments, and a second start even when the browser already runs.
             const std::string trace = testing_support::ReadFileBytes(desktop_testing::BrowserPath() + L".trace");
             EXPECT_NE(trace.find("Zelvo.exe|cwd="), std::string::npos) << trace;

@@ -327,7 +327,7 @@ TEST_F(RestNoticeTest, GoesAwayByItselfAfterAboutTenSeconds) {
     KillTimer(hwnd, a::kUseTimerId);
     HWND notice = ShownNotice();
     const DWORD shown = GetTickCount();
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
     const DWORD lasted = GetTickCount() - shown;
     EXPECT_GE(lasted, 9000u);
     EXPECT_LE(lasted, 12500u);

@@ -35,7 +35,7 @@ using testing_support::ReadFileBytes;
 using testing_support::SeenAtMiddleOf;
 using testing_support::WaitUntil;
 using desktop_testing::FocusPasswordBox;
-using desktop_testing::kExitTimeoutMs;
+using testing_support::kDeadlineMs;
 using desktop_testing::Layout;
 using desktop_testing::MakeLayout;
 using desktop_testing::Topmost;
@@ -152,7 +152,7 @@ TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
     EXPECT_EQ(rc.right - rc.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     EXPECT_EQ(rc.bottom - rc.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     EXPECT_FALSE(Topmost(window));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
 
     // WM_COPYDATA is consumed: the call returns and the window stays.
     const char payload[] = "hello";
@@ -165,7 +165,7 @@ TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
     EXPECT_EQ(tamsel.Wait(300), STILL_ACTIVE);
 
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_TRUE(DesktopWindows().empty());
 }
@@ -175,7 +175,7 @@ TEST_F(TamselExeTest, ASecondPlainStartEndsAndLeavesOneWindow) {
     Process first = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe(), kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe(), kDeadlineMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
     EXPECT_EQ(first.Wait(200), STILL_ACTIVE);
     EXPECT_TRUE(IsWindowVisible(window));
@@ -185,7 +185,7 @@ TEST_F(TamselExeTest, TimingRunsWithoutADesktopEndAndCreateNone) {
     const Layout layout = MakeLayout(L"exe-timing-alone", nullptr);
     for (const wchar_t* option : {L" --timeEnabled=true", L" --timeEnabled=false", L" --timeEnabled=yes"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(option)));
-        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + option, kExitTimeoutMs), 0u);
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + option, kDeadlineMs), 0u);
         EXPECT_TRUE(DesktopWindows().empty());
         // It held no instance marker: a plain start after it is the desktop.
     }
@@ -243,15 +243,15 @@ TEST_F(TamselExeTest, TimingRunsSwitchTheRunningDesktop) {
 
     // No use time at all: once timing is switched on, the rest begins at the first tick.
     desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kDeadlineMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
-    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) != off; }, 10000)) << "no rest is shown";
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) != off; })) << "no rest is shown";
     EXPECT_EQ(SeenAtMiddleOf(otherWindow), window);
 
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=false", kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=false", kDeadlineMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
-    EXPECT_TRUE(WaitUntil([&] { return SeenAtMiddleOf(otherWindow) == otherWindow; }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) == off; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return SeenAtMiddleOf(otherWindow) == otherWindow; }));
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) == off; }))
         << "the desktop did not return to no countdown";
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
 }
@@ -264,10 +264,10 @@ TEST_F(TamselExeTest, StartTrueStartsOnlyAGuardianSignedByTheMaker) {
         SCOPED_TRACE(c.file ? testing::PrintToString(std::wstring(c.file)) : "no Warvel.exe");
         const Layout layout = MakeLayout(L"exe-guardian", c.file);
         // A forwarding run: the guardian step runs first, then the run ends without a window.
-        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --start=true --timeEnabled=false", kDeadlineMs), 0u);
         const std::wstring trace = layout.Guardian() + L".trace";
         if (c.makerSigned) {
-            EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(trace).find("|cwd=") != std::string::npos; }, 10000));
+            EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(trace).find("|cwd=") != std::string::npos; }));
             const std::string line = ReadFileBytes(trace);
             EXPECT_NE(line.find("Warvel.exe --start=true|"), std::string::npos) << line;
         } else {
@@ -294,7 +294,7 @@ TEST_F(TamselExeTest, Crypt32IsLoadedOnlyForAPublisherCheck) {
         Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
         HWND window = WaitForDesktop();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+        EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
         EXPECT_TRUE(HasModule(LoadedModules(tamsel.Id()), L"crypt32.dll"));
     }
 }
@@ -342,10 +342,10 @@ TEST_F(TamselExeTest, ClosingTheDesktopEndsEveryGuardian) {
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 2; }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 2; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsWindowVisible(taskbar));
 }
 
@@ -359,10 +359,10 @@ TEST_F(TamselExeTest, ASkinWithoutItsExitButtonEndsTamselWithoutHidingTheTaskbar
     ASSERT_TRUE(testing_support::WriteFileBytes(skinFile, xml));
 
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_TRUE(DesktopWindows().empty());
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
 }
 
 // --- The UI language, seen on screen ---------------------------------------------------
@@ -377,7 +377,7 @@ std::vector<DWORD> DesktopPixels(const Layout& layout) {
     testing_support::PumpMessages(1500);  // drawn
     std::vector<DWORD> pixels = CaptureBottomBar(window);
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     return pixels;
 }
 
@@ -476,8 +476,8 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     // As a person would: a click when the window does not come to the front by itself.
     for (int attempt = 0; attempt < 5 && GetForegroundWindow() != program; ++attempt) {
         SetForegroundWindow(program);
-        if (!WaitUntil([&] { return GetForegroundWindow() == program; }, 500)) ClickAt(work.right - 400, work.bottom - 100);
-        WaitUntil([&] { return GetForegroundWindow() == program; }, 500);
+        if (!WaitUntil([&] { return GetForegroundWindow() == program; }, 1000)) ClickAt(work.right - 400, work.bottom - 100);
+        WaitUntil([&] { return GetForegroundWindow() == program; }, kDeadlineMs / 5);
     }
     ASSERT_EQ(GetForegroundWindow(), program);
     SetFocus(box);
@@ -509,11 +509,11 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     EXPECT_EQ(GetForegroundWindow(), program);
     EXPECT_EQ(GetFocus(), box);
     TypeText(L"still typing");
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(box) == L"still typing"; }, 5000)) << "typed: " << testing::PrintToString(TextOf(box));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(box) == L"still typing"; })) << "typed: " << testing::PrintToString(TextOf(box));
     RECT rc = {};
     GetWindowRect(notice, &rc);
     ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    EXPECT_TRUE(WaitUntil([] { return g_programClicks == 1; }, 5000)) << "the click did not pass through the notice";
+    EXPECT_TRUE(WaitUntil([] { return g_programClicks == 1; })) << "the click did not pass through the notice";
     EXPECT_EQ(GetForegroundWindow(), program);
     EXPECT_TRUE(IsWindowVisible(notice));
 
@@ -567,7 +567,7 @@ TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
         const DWORD now = GetTickCount();
         EXPECT_GE(now - mark, kShortestMs) << "the period before it was cut short";
         mark = now;
-        EXPECT_TRUE(WaitUntil([&] { return browserStarts() == change.browserStarts; }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return browserStarts() == change.browserStarts; }))
             << browserStarts() << " browser starts";
         EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     }
@@ -580,7 +580,7 @@ void WaitForStandinWindow() {
     WaitUntil([] {
         HWND standin = FindWindowW(L"TamselTestStandin", nullptr);
         return standin && IsWindowVisible(standin);
-    }, 10000);
+    });
     testing_support::PumpMessages(500);
 }
 
@@ -591,14 +591,14 @@ TEST_F(TamselExeTest, TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheB
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     WaitForStandinWindow();
     EXPECT_FALSE(IsWindowVisible(taskbar));
 
     ASSERT_NE(FocusPasswordBox(window), nullptr);
     TypeText(L"480917");
     PressKey(VK_RETURN);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 0);
     EXPECT_EQ(browser.Wait(0), STILL_ACTIVE);
@@ -609,7 +609,7 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     WaitForStandinWindow();
     const std::vector<DWORD> before = CaptureBottomBar(window);
 
@@ -635,9 +635,9 @@ TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrThe
     ASSERT_TRUE(CopyFileTo(BinPath(L"standin-maker.exe"), layout.Browser()));
     const std::wstring quotedExe = L"\"" + layout.Exe() + L"\"";
 
-    EXPECT_EQ(testing_support::RunAndWait(quotedExe + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(quotedExe + L" --start=true --timeEnabled=false", kDeadlineMs), 0u);
     const std::wstring guardianTrace = layout.Guardian() + L".trace";
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(guardianTrace).find("|cwd=") != std::string::npos; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(guardianTrace).find("|cwd=") != std::string::npos; }));
     EXPECT_NE(ReadFileBytes(guardianTrace).find("acc dir\\Tamsel\\Warvel.exe --start=true|"), std::string::npos)
         << ReadFileBytes(guardianTrace);
     KillProcesses(L"Warvel.exe");
@@ -647,12 +647,12 @@ TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrThe
     Process tamsel = StartTamsel(quotedExe);
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
     ASSERT_NE(FocusPasswordBox(window), nullptr);
     TypeText(L"480917");
     PressKey(VK_RETURN);
     const std::wstring browserTrace = layout.Browser() + L".trace";
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(browserTrace).find("|cwd=") != std::string::npos; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(browserTrace).find("|cwd=") != std::string::npos; }));
     // No quotes and no arguments: the line is the path as the desktop builds it.
     const std::string browserLine = ReadFileBytes(browserTrace);
     EXPECT_NE(browserLine.find("acc dir\\Tamsel\\..\\Zelvo.exe|cwd="), std::string::npos) << browserLine;
@@ -672,7 +672,7 @@ TEST_F(TamselExeTest, CloseRequestsFromOutsideLeaveTheDesktopRunning) {
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
     const struct {
         const char* name;
         void (*request)(HWND);
@@ -716,7 +716,7 @@ TEST_F(TamselExeTest, ThePasswordExitAndSysCloseStillCloseIt) {
         Process tamsel = StartTamsel(layout.Exe());
         HWND window = WaitForDesktop();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
         ASSERT_NE(FocusPasswordBox(window), nullptr);
         if (how == 0) {
             TypeText(L"480917");
@@ -725,7 +725,7 @@ TEST_F(TamselExeTest, ThePasswordExitAndSysCloseStillCloseIt) {
             PressChord({VK_SHIFT, VK_TAB});
             PressKey(VK_SPACE);
         }
-        EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+        EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
         EXPECT_TRUE(IsWindowVisible(taskbar));
         EXPECT_TRUE(DesktopWindows().empty());
     }
@@ -737,11 +737,11 @@ TEST_F(TamselExeTest, LogOffIsAllowedAndRunsTheTeardown) {
     const std::wstring other = testing_support::FreshTempDir(L"exe-logoff-guardian");
     ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), other + L"\\Warvel.exe"));
     Process guardian = testing_support::Start(other + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
 
     for (LPARAM reason : {LPARAM(0), LPARAM(ENDSESSION_LOGOFF)}) {
         DWORD_PTR answer = 0;
@@ -757,9 +757,9 @@ TEST_F(TamselExeTest, LogOffIsAllowedAndRunsTheTeardown) {
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
 
     ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(taskbar) != FALSE; }, 5000));
-    EXPECT_EQ(guardian.Wait(5000), 0u);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(taskbar) != FALSE; }));
+    EXPECT_EQ(guardian.Wait(kDeadlineMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
 }
 
 }  // namespace

@@ -310,7 +310,7 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
     Open(L"\\xml\\controls.xml");
     CEditUI* edit = Find<CEditUI>(L"ebPwd");
     edit->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }));
     testing_support::TypeText(L"ab");
     testing_support::PressKey(VK_RETURN);
     journal.quitOnDefaultKey = true;
@@ -322,7 +322,7 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
     // Also with a plain message pump (no library loop), and Escape.
     journal.quitOnDefaultKey = false;
     testing_support::PressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return journal.defaultKeys.size() >= 2; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return journal.defaultKeys.size() >= 2; }));
     PumpMessages(100);
     ASSERT_EQ(2u, journal.defaultKeys.size());
     EXPECT_EQ(static_cast<WPARAM>(VK_ESCAPE), journal.defaultKeys[1]);
@@ -344,7 +344,7 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     Open(L"\\xml\\controls.xml");
     CButtonUI* big = Find<CButtonUI>(L"btnBig");
     ClickAt(hwnd, Centre(big));
-    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }));
     PumpMessages(100);
     EXPECT_EQ(1, ClicksOf(big));
     ASSERT_EQ(1u, journal.clicks.size());
@@ -358,7 +358,7 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     const int ups = journal.buttonUps;
     ClickAt(hwnd, Centre(Find(L"lblTitle")));
     ClickAt(hwnd, Centre(Find(L"spacer")));
-    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 2; }, 3000)) << "the clicks did not arrive";
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 2; })) << "the clicks did not arrive";
     PumpMessages(100);
     EXPECT_EQ(1u, journal.notifications.size());
 }
@@ -367,7 +367,7 @@ TEST_F(WindowTest, OverlayTakesTheClicksOfWhatItCovers) {
     Open(L"\\xml\\controls.xml");
     Find(L"lytOverlay")->SetVisible(true);
     ClickAt(hwnd, Centre(Find(L"btnBig")));
-    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == 1; }, 3000)) << "the click did not arrive";
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == 1; })) << "the click did not arrive";
     PumpMessages(100);
     EXPECT_TRUE(journal.notifications.empty());
 }
@@ -376,22 +376,22 @@ TEST_F(WindowTest, TabMovesTheFocusBetweenButtonsAndTheEdit) {
     Open(L"\\xml\\controls.xml");
     CEditUI* edit = Find<CEditUI>(L"ebPwd");
     edit->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }));
     testing_support::PressKey(VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnOk")->IsFocused(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnOk")->IsFocused(); }));
     EXPECT_EQ(hwnd, GetFocus());
     // Space on the focused button clicks it.
     testing_support::PressKey(VK_SPACE);
-    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }));
     EXPECT_EQ(Find(L"btnOk"), journal.clicks[0]);
     testing_support::PressKey(VK_TAB);  // wraps round to the first button
-    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnBig")->IsFocused(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnBig")->IsFocused(); }));
 }
 
 TEST_F(WindowTest, CloseDestroysTheWindowAndDeletesTheObject) {
     Open(L"\\xml\\controls.xml");
     window->Close(IDCLOSE);
-    ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
@@ -447,7 +447,7 @@ TEST_F(WindowTest, BrokenOrMissingSkinGivesAnEmptyWindow) {
         EXPECT_EQ(0, SendMessageW(hwnd, WM_PAINT, 0, 0));
         UpdateWindow(hwnd);
         window->Close(IDCLOSE);
-        ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }));
     }
     // A missing resource folder as well.
     journal = Journal();
@@ -521,7 +521,7 @@ TEST_F(WindowTest, CustomMessagesReachHandleCustomMessage) {
         for (UINT m : journal.customMessages)
             if (m == WM_TIMER) return true;
         return false;
-    }, 3000));
+    }));
     KillTimer(hwnd, 1);
     EXPECT_EQ(0x9602u, journal.customMessages[0]);
     EXPECT_EQ(static_cast<UINT>(WM_COPYDATA), journal.customMessages[1]);
@@ -530,9 +530,9 @@ TEST_F(WindowTest, CustomMessagesReachHandleCustomMessage) {
 TEST_F(WindowTest, SysCommandRestoreRestoresAMinimisedWindow) {
     Open(L"\\xml\\controls.xml");
     ShowWindow(hwnd, SW_MINIMIZE);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != FALSE; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != FALSE; }));
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(hwnd); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(hwnd); }));
 }
 
 TEST_F(WindowTest, ShowWndKeepsSizeAndPositionForZeroAndMinusOne) {
@@ -590,7 +590,7 @@ TEST_F(WindowTest, HintShowsOnlyWhileTheEditIsEmpty) {
 
     // Also while it has the focus, with the caret in it.
     edit->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == native; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == native; }));
     repaint();
     EXPECT_GT(PixelsNear(native, box, hint, 10), 15);
 
@@ -612,12 +612,12 @@ TEST_F(WindowTest, ButtonsLookHotUnderTheMouseAndShowTheKeyboardFocus) {
     ASSERT_TRUE(WaitUntil([&] {
         UpdateWindow(hwnd);
         return PixelAt(hwnd, probe) != normal;
-    }, 3000));
+    }));
     MoveMouseTo(hwnd, POINT{5, GetSystemMetrics(SM_CYSCREEN) / 2});
     EXPECT_TRUE(WaitUntil([&] {
         UpdateWindow(hwnd);
         return PixelAt(hwnd, probe) == normal;
-    }, 3000));
+    }));
 
     // A focus ring just inside the edge of the focused button.
     CButtonUI* ok = Find<CButtonUI>(L"btnOk");
@@ -644,9 +644,9 @@ TEST_F(WindowTest, TheCursorIsWatchedOnlyWhileAButtonIsHot) {
     PumpMessages(200);
     EXPECT_FALSE(TracksMouseLeave(hwnd)) << "a resting cursor over the background keeps a timer running";
     MoveMouseTo(hwnd, Centre(Find<CButtonUI>(L"btnBig")));
-    EXPECT_TRUE(WaitUntil([&] { return TracksMouseLeave(hwnd); }, 3000)) << "a hot button would stay hot off the window";
+    EXPECT_TRUE(WaitUntil([&] { return TracksMouseLeave(hwnd); })) << "a hot button would stay hot off the window";
     MoveMouseTo(hwnd, plain);
-    EXPECT_TRUE(WaitUntil([&] { return !TracksMouseLeave(hwnd); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !TracksMouseLeave(hwnd); }));
 }
 
 TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
@@ -659,12 +659,12 @@ TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
     ASSERT_TRUE(WaitUntil([&] {
         tip = testing_support::ThreadToolTip();
         return tip && testing_support::ToolTipText(tip, hwnd) == L"Opens it";
-    }, 3000));
+    }));
     big->SetToolTip(L"打开 Zelvo");
     EXPECT_EQ(L"打开 Zelvo", testing_support::ToolTipText(tip, hwnd));
     // Over a control without a tooltip there is none.
     MoveMouseTo(hwnd, Centre(Find(L"btnSecond")));
-    EXPECT_TRUE(WaitUntil([&] { return testing_support::ToolTipText(tip, hwnd).empty(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::ToolTipText(tip, hwnd).empty(); }));
 }
 
 TEST_F(WindowTest, ActivationMayNotLiftTheDesktopWindow) {
@@ -794,7 +794,7 @@ TEST_F(WindowTest, TheSkinLiesInItsRootRectAndABackdropIsDrawnButNeverClicked) {
     EXPECT_EQ(window->Manager().FindControl(L"btnBackdrop"), nullptr);
     const int ups = journal.buttonUps;
     ClickAt(hwnd, middle);
-    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 1; }, 3000)) << "the click did not arrive";
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 1; })) << "the click did not arrive";
     PumpMessages(100);
     EXPECT_TRUE(journal.notifications.empty());
 

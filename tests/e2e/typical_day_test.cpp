@@ -165,8 +165,8 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     ASSERT_TRUE(tamsel.Valid());
     HWND desktop = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (desktop = FindWindowW(nullptr, kTitle)) && IsWindowVisible(desktop); }));
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
     EXPECT_FALSE(Topmost(desktop));
 
     // The guardian swallows the Windows key, F1 and F4 but lets letters through.
@@ -176,7 +176,7 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     PressKey(VK_F1);
     PressChord({VK_MENU, VK_F4});
     PressKey('A');
-    ASSERT_TRUE(WaitUntil([] { return Seen('A'); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Seen('A'); }));
     EXPECT_FALSE(Seen(VK_LWIN));
     EXPECT_FALSE(Seen(VK_F1));
     EXPECT_FALSE(Seen(VK_F4));
@@ -188,18 +188,18 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     ASSERT_GT(button.right - button.left, 0) << "btnBrowser not found in the product skin";
     ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     const std::wstring trace = browser + L".trace";
-    ASSERT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 1; }));
 
     // The use time runs out: the desktop covers everything for the rest.
-    ASSERT_TRUE(WaitUntil([&] { return Topmost(desktop); }, 75000)) << "no rest after one minute of use";
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(desktop); }, 60000 + kDeadlineMs)) << "no rest after one minute of use";
     EXPECT_EQ(tamsel.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 
     // The rest ends: back to the bottom, and the browser is started again.
-    ASSERT_TRUE(WaitUntil([&] { return !Topmost(desktop); }, 75000)) << "the rest did not end";
-    EXPECT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !Topmost(desktop); }, 60000 + kDeadlineMs)) << "the rest did not end";
+    EXPECT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 2; }));
     EXPECT_FALSE(IsWindowVisible(taskbar));
     // The new browser window takes the focus when it shows: the parent clicks after that.
-    EXPECT_TRUE(WaitUntil([] { return VisibleBrowserWindows() == 2; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return VisibleBrowserWindows() == 2; }));
     PumpMessages(500);
 
     // Evening: the parent types the password and presses Enter.
@@ -218,9 +218,9 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
         << "the password box did not get the keys; foreground: " << std::string(foreground, foreground + wcslen(foreground));
     PressKey(VK_RETURN);
 
-    EXPECT_EQ(tamsel.Wait(15000), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_GE(CountProcesses(L"Zelvo.exe"), 1) << "the browser is the child's: it keeps running";
 }
 

@@ -27,7 +27,7 @@ Process StartWarvelBare(const std::wstring& arguments, const wchar_t* desktop) {
 
 void WaitForDesktopProcess() {
     GetDesktopWindow();
-    WaitForTaskbar(5000);
+    WaitForTaskbar();
 }
 
 FakeShell::FakeShell(const std::wstring& options) {
@@ -90,7 +90,7 @@ KidDesktopStandIns::KidDesktopStandIns(int count) {
     for (int i = 0; i < count; ++i) m_processes.push_back(testing_support::Start(L"\"" + path + L"\" --hidden"));
     // Each has made its hidden window: ending one earlier could leave Wine's desktop process
     // half started and holding the test's output open.
-    testing_support::WaitUntil([&] { return Running() == count && StandInWindows() == count; }, 10000);
+    testing_support::WaitUntil([&] { return Running() == count && StandInWindows() == count; });
 }
 
 int KidDesktopStandIns::StandInWindows() {
@@ -180,7 +180,9 @@ std::vector<KeyTarget::Received> KeyTarget::Type(const std::vector<INPUT>& event
         m_closeRequests = 0;
         Inject(events);
         Inject({Key(kSentinelKey, false), Key(kSentinelKey, true)});
-        if (!testing_support::WaitUntil([&] { return HasRelease(m_received, kSentinelKey); }, 2000)) continue;
+        // Keys that went elsewhere while the focus was away are typed again.
+        testing_support::WaitUntil([&] { return HasRelease(m_received, kSentinelKey) || !Focused(); });
+        if (!HasRelease(m_received, kSentinelKey)) continue;
         std::vector<Received> received;
         for (const Received& r : m_received) {
             if (r.virtualKey == kSentinelKey) break;

@@ -73,7 +73,7 @@ void Inject(const std::vector<INPUT>& events);
 void PressHotKey();
 // Presses Ctrl+Alt+K until the guardian ends (its hot key is registered a moment after
 // it starts); its exit code, or STILL_ACTIVE when it kept running.
-DWORD EndWithHotKey(testing_support::Process& guardian, DWORD timeoutMs = 10000);
+DWORD EndWithHotKey(testing_support::Process& guardian, DWORD timeoutMs = testing_support::kDeadlineMs);
 
 // A focused top-level window of the test that records the keys it receives.
 class KeyTarget {
@@ -107,6 +107,6 @@ bool HasPress(const std::vector<KeyTarget::Received>& received, WORD virtualKey)
 bool HasRelease(const std::vector<KeyTarget::Received>& received, WORD virtualKey);
 
 // Waits until a press of F1 no longer reaches `target`: the guardian's hook is in place.
-bool WaitUntilKeysBlocked(KeyTarget& target, DWORD timeoutMs = 10000);
+bool WaitUntilKeysBlocked(KeyTarget& target, DWORD timeoutMs = testing_support::kDeadlineMs);
 
 }  // namespace warvel_harness

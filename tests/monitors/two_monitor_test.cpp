@@ -22,7 +22,7 @@
 namespace {
 
 using desktop_testing::FocusPasswordBox;
-using desktop_testing::kExitTimeoutMs;
+using testing_support::kDeadlineMs;
 using desktop_testing::Layout;
 using desktop_testing::MakeLayout;
 using desktop_testing::Topmost;
@@ -192,8 +192,7 @@ TEST(LoneMonitor, ThePictureOfTheDesktop) {
             testing_support::PumpMessages(1000);
             picture = PrimaryPicture(window, primary);
             return picture == before;
-        },
-        15000);
+        });
     ASSERT_TRUE(Drawn(picture));
     ASSERT_TRUE(testing_support::WriteFileBytes(LonePicturePath(), Bytes(picture)));
     tamsel.Kill();
@@ -250,8 +249,7 @@ protected:
                 primary = Bytes(PrimaryPicture(window, monitors.primary));
                 different = DifferentPixels(primary, lone);
                 return different <= kSeamPixels;
-            },
-            10000);
+            });
         EXPECT_LE(different, kSeamPixels) << "the primary monitor does not show what a lone monitor of its size shows";
         if (different > kSeamPixels) testing_support::WriteFileBytes(LonePicturePath() + L".two", primary);
     }
@@ -286,14 +284,14 @@ TEST_F(TwoMonitorTest, UseAndRestCoverEveryMonitorWithTheContentOnThePrimaryAsOn
 
     // Rest: no use time at all, so the rest begins at the first tick.
     desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 1})");
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
-    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kDeadlineMs), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
     testing_support::PumpMessages(500);
     ExpectCoversEveryMonitor(window);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "primary monitor, rest" : "second monitor, rest");
         EXPECT_EQ(SeenAt(*each[i]), window);
-        EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(MiddleOf(*each[i])) != useMiddles[i]; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(MiddleOf(*each[i])) != useMiddles[i]; }))
             << "the middle still shows the use scene";
         EXPECT_TRUE(Drawn(ScreenPixels(MiddleOf(*each[i]))));
     }
@@ -302,7 +300,7 @@ TEST_F(TwoMonitorTest, UseAndRestCoverEveryMonitorWithTheContentOnThePrimaryAsOn
     across.left = monitors.second.left;
     across.right = monitors.second.right;
     const std::vector<DWORD> now = ScreenPixels(across);
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(across) != now; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(across) != now; }))
         << "no countdown ticks on the second monitor";
     EXPECT_FALSE(IsShown(secondaryTaskbar));
 }
@@ -312,12 +310,12 @@ TEST_F(TwoMonitorTest, ThePasswordTypedOnThePrimaryEndsTheDesktopAndGivesBackEve
     Process tamsel = testing_support::Start(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }));
     HWND edit = FocusPasswordBox(window);
     ASSERT_NE(edit, nullptr);
     testing_support::TypeText(L"480917");
     testing_support::PressKey(VK_RETURN);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsShown(secondaryTaskbar));
     EXPECT_TRUE(IsShown(taskbar));
 }
@@ -342,7 +340,7 @@ TEST_F(TwoMonitorTest, TheBrowserButtonOnThePrimaryOpensTheBrowser) {
         << "a click on the second monitor started the browser";
     testing_support::ClickAt(monitors.primary.left + (button.left + button.right) / 2,
                              monitors.primary.top + (button.top + button.bottom) / 2);
-    EXPECT_TRUE(WaitUntil([&] { return !testing_support::ReadFileBytes(layout.Browser() + L".trace").empty(); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return !testing_support::ReadFileBytes(layout.Browser() + L".trace").empty(); }))
         << "the browser did not start";
 }
 
@@ -352,16 +350,16 @@ TEST_F(TwoMonitorTest, TheGuardiansHotKeyEndsTheDesktopAndGivesBackEveryTaskbar)
     Process tamsel = testing_support::Start(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists, 10000)) << "the guardian did not start guarding";
-    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists)) << "the guardian did not start guarding";
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }));
     // The hot key is registered right after the mutex: pressed again if it came too early.
     for (int attempt = 0; attempt < 3 && tamsel.Wait(0) == STILL_ACTIVE; ++attempt) {
         testing_support::PumpMessages(500);
         testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
-        tamsel.Wait(kExitTimeoutMs / 3);
+        tamsel.Wait(kDeadlineMs / 3);
     }
     EXPECT_NE(tamsel.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
-    EXPECT_TRUE(WaitUntil([&] { return IsShown(secondaryTaskbar) && IsShown(taskbar); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsShown(secondaryTaskbar) && IsShown(taskbar); }));
 }
 
 // The notice before a rest shows in the primary monitor's work area, beside the taskbar a

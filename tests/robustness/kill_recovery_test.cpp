@@ -42,13 +42,12 @@ std::string Describe(const ShellState& s) {
 }
 
 HWND WaitForDesktop(bool topmost) {
-    const DWORD timeoutMs = topmost ? 5000 : 15000;
     HWND window = nullptr;
     bool found = WaitUntil([&] {
         window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
         return window && IsWindowVisible(window) &&
                (!topmost || (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST));
-    }, timeoutMs);
+    });
     return found ? window : nullptr;
 }
 
@@ -118,7 +117,7 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     if (c.killGuardian) {
         // The running desktop stays; the second instance restores it, starts a new guardian
         // and ends.
-        EXPECT_EQ(WaitPumping(again, 15000), 0u);
+        EXPECT_EQ(WaitPumping(again, testing_support::kDeadlineMs), 0u);
     }
     HWND window = WaitForDesktop(false);
     ASSERT_NE(window, nullptr);
@@ -132,11 +131,11 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
 
     // A clean end (log-off): the frame's teardown shows the taskbar and ends the guardian.
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; }));
     if (!c.killGuardian) {
-        EXPECT_EQ(again.Wait(5000), 0u);
+        EXPECT_EQ(again.Wait(testing_support::kDeadlineMs), 0u);
     }
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsShown(taskbar)) << "the taskbar stayed hidden after a clean close";
     std::printf("  after a clean close: taskbar shown %s, guardian running %s\n", IsShown(taskbar) ? "yes" : "no",
                 CountProcesses(L"Warvel.exe") ? "yes" : "no");

@@ -93,7 +93,7 @@ int ProbeF1Blocked() {
     BringToFront(probe);
     // F1 first, then the letter A as a control: once A arrived, F1 had its chance.
     PressKeys({VK_F1, 'A'});
-    testing_support::WaitUntil([&] { return state.sawA; }, 2000);
+    testing_support::WaitUntil([&] { return state.sawA; });
     int result = !state.sawA ? -1 : state.sawF1 ? 0 : 1;
     DestroyWindow(probe);
     return result;

@@ -93,7 +93,7 @@ TEST(TamselCommandLines, RunsAgainstADesktopThatNeverAnswersEndInTime) {
     for (const wchar_t* options : {L"", L" --timeEnabled=true", L" --timeEnabled=false"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(options)));
         const ULONGLONG start = GetTickCount64();
-        EXPECT_EQ(testing_support::RunAndWait(L"\"" + install.Tamsel() + L"\"" + options, 30000), 0u);
+        EXPECT_EQ(testing_support::RunAndWait(L"\"" + install.Tamsel() + L"\"" + options), 0u);
         EXPECT_LT(GetTickCount64() - start, 12000u);
     }
     testing_support::RemoveTree(install.root);
@@ -129,7 +129,7 @@ TEST(TamselCommandLines, ForwardingAndSecondInstanceRunsCreateNoWindow) {
         bool ended = testing_support::WaitUntil([&] {
             sawWindow = sawWindow || !TopLevelWindowsOf(run.Id()).empty();
             return WaitForSingleObject(run.Handle(), 0) == WAIT_OBJECT_0;
-        }, 15000);
+        });
         if (!ended) {
             ++hangs;
             run.Kill();

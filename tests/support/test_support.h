@@ -9,6 +9,12 @@
 
 namespace testing_support {
 
+// How long a test waits for something to happen (another process started or ended, a
+// window shown, a guardian guarding, a picture drawn): far above the slowest run seen on
+// a loaded two-core machine, so that only a fault runs into it. A wait that is met costs
+// only the time the thing takes.
+constexpr DWORD kDeadlineMs = 120000;
+
 // Folder of the running test executable (build/bin), no trailing backslash.
 std::wstring BinDir();
 // BinDir() + "\\" + relative.
@@ -50,7 +56,7 @@ private:
 // Starts a command line (no quoting added) in an optional working folder.
 Process Start(const std::wstring& commandLine, const wchar_t* workingDir = nullptr);
 // Starts and waits; returns the exit code or STILL_ACTIVE on timeout (the process is killed).
-DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 30000,
+DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = kDeadlineMs,
                  const wchar_t* workingDir = nullptr);
 
 // Number of running processes with exactly this image name.
@@ -60,7 +66,7 @@ void KillProcesses(const std::wstring& imageName);
 
 // Polls `condition` every 20 ms, pumping this thread's messages, until it holds or
 // timeoutMs passes. Returns the last result.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDeadlineMs);
 // Pumps this thread's messages for a while.
 void PumpMessages(DWORD milliseconds);
 

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace testing_support {
 
 // Wine's explorer brings up "Shell_TrayWnd" a moment after the prefix's first program: the
 // taskbar once it is there, or null when it did not come within timeoutMs.
-HWND WaitForTaskbar(DWORD timeoutMs = 10000);
+HWND WaitForTaskbar(DWORD timeoutMs = kDeadlineMs);
 // The taskbar, shown: Wine's starts hidden, and a test of hiding starts from a shown one.
-HWND ShownTaskbar(DWORD timeoutMs = 10000);
+HWND ShownTaskbar(DWORD timeoutMs = kDeadlineMs);
 
 // The desktop's icon view: "Progman" > "SHELLDLL_DefView" > "SysListView32"; null when no
 // shell made that chain.
