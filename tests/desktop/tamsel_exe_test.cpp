@@ -374,7 +374,7 @@ std::vector<DWORD> DesktopPixels(const Layout& layout) {
     HWND window = WaitForDesktop();
     EXPECT_NE(window, nullptr);
     if (!window) return {};
-    testing_support::PumpMessages(1500);  // drawn
+    EXPECT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     std::vector<DWORD> pixels = CaptureBottomBar(window);
     EXPECT_TRUE(testing_support::EndSession(window));
     EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);

@@ -90,9 +90,14 @@ LRESULT CALLBACK KeyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND CreateKeyWindow() {
     HWND hwnd = testing_support::CreateProgramWindow(L"TypicalDayKeys", L"keys", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
                                                      RECT{900, 40, 1100, 140}, KeyWindowProc);
-    SetForegroundWindow(hwnd);
-    SetFocus(hwnd);
-    PumpMessages(200);
+    // The desktop's own activation may still arrive: the window takes the focus again until
+    // it has it.
+    WaitUntil([&] {
+        if (GetForegroundWindow() == hwnd && GetFocus() == hwnd) return true;
+        SetForegroundWindow(hwnd);
+        SetFocus(hwnd);
+        return false;
+    });
     return hwnd;
 }
 
@@ -170,7 +175,7 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     EXPECT_FALSE(Topmost(desktop));
 
     // The guardian swallows the Windows key, F1 and F4 but lets letters through.
-    PumpMessages(500);  // the guardian's hook is in place once its process runs its loop
+    ASSERT_TRUE(WaitGuardModeRunning()) << "the guardian did not come to guard mode";
     HWND keys = CreateKeyWindow();
     PressKey(VK_LWIN);
     PressKey(VK_F1);

@@ -67,8 +67,24 @@ void KillProcesses(const std::wstring& imageName);
 // Polls `condition` every 20 ms, pumping this thread's messages, until it holds or
 // timeoutMs passes. Returns the last result.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDeadlineMs);
-// Pumps this thread's messages for a while.
+// Pumps this thread's messages for a while. Tests wait with WaitUntil or QuietWindow.
 void PumpMessages(DWORD milliseconds);
+
+// A quiet window: pumps this thread's messages for `milliseconds` so that something that
+// must not happen (a second start, a key let through, a window that should stay) has had
+// its chance. Only checks that nothing more happens use it; a wait for something that must
+// happen is WaitUntil.
+void QuietWindow(DWORD milliseconds);
+
+// Drawn: `window` (of this or another process) is visible, its thread has answered a
+// message sent after the wait began, and neither it nor a child window has a paint pending.
+// False when that did not come within timeoutMs.
+bool WaitDrawn(HWND window, DWORD timeoutMs = kDeadlineMs);
+
+// Guard mode running: a guardian holds the "ZelvoWarvel" mutex and has come to its wait for
+// the hot key, so its keyboard hook and hot key are in place. False when that did not come
+// within timeoutMs.
+bool WaitGuardModeRunning(DWORD timeoutMs = kDeadlineMs);
 
 // Log-off as Windows announces it to a window of another process: WM_QUERYENDSESSION,
 // then, when the answer is TRUE, WM_ENDSESSION with TRUE. Returns the answer (false also
