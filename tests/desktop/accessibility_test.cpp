@@ -158,7 +158,7 @@ protected:
         ASSERT_TRUE(tamsel.Valid());
         window = desktop_testing::WaitForDesktop();
         ASSERT_NE(window, nullptr);
-        testing_support::PumpMessages(500);
+        ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
         ASSERT_EQ(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
                                              reinterpret_cast<void**>(clientObject.Out())),
                   S_OK);
@@ -173,7 +173,7 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
         // The use period after this rest is a long one.
         desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
-        testing_support::PumpMessages(300);
+        ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the rest was not drawn";
     }
 
     void TypePassword(const wchar_t* text) {
@@ -260,7 +260,7 @@ TEST_F(AccessibilityTest, TheBrowserButtonsDefaultActionStartsTheBrowserOnce) {
         EXPECT_EQ(client->accDoDefaultAction(ChildId(button.id)), S_OK);
         ++expected;
         EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }));
-        testing_support::PumpMessages(1000);
+        testing_support::QuietWindow(1000);
         EXPECT_EQ(Starts(layout.Browser()), expected);
     }
 }
@@ -284,7 +284,7 @@ TEST_F(AccessibilityTest, DuringARestTheBrowserButtonsAreInvisibleAndTheirDefaul
     EXPECT_TRUE(Invisible(client, exit));
     EXPECT_FALSE(SUCCEEDED(client->accDoDefaultAction(ChildId(exit))));
     EXPECT_FALSE(Invisible(client, Named(ChildrenOf(client), captions.endRest).id));
-    testing_support::PumpMessages(1500);
+    testing_support::QuietWindow(1500);
     EXPECT_EQ(Starts(layout.Browser()), 0);
     EXPECT_TRUE(Topmost(window));
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
@@ -305,8 +305,12 @@ TEST_F(AccessibilityTest, ThePasswordButtonsStillNeedThePassword) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(attempt.typed)));
         TypePassword(attempt.typed);
         EXPECT_EQ(client->accDoDefaultAction(ChildId(endRest)), S_OK);
-        testing_support::PumpMessages(1000);
-        EXPECT_EQ(Topmost(window), !attempt.endsTheRest);
+        if (attempt.endsTheRest) {
+            EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); })) << "the rest did not end";
+        } else {
+            testing_support::QuietWindow(1000);
+            EXPECT_TRUE(Topmost(window));
+        }
     }
     EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; })) << "the end of the rest starts it";
 
@@ -314,9 +318,9 @@ TEST_F(AccessibilityTest, ThePasswordButtonsStillNeedThePassword) {
     ASSERT_NE(exit, 0);
     TypePassword(L"480916");
     EXPECT_EQ(client->accDoDefaultAction(ChildId(exit)), S_OK);
-    testing_support::PumpMessages(1500);
+    EXPECT_TRUE(WaitUntil([&] { return Named(ChildrenOf(client), captions.wrongPassword).id != 0; }))
+        << "the message line does not say so";
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
-    EXPECT_NE(Named(ChildrenOf(client), captions.wrongPassword).id, 0) << "the message line does not say so";
 
     TypePassword(L"480917");
     EXPECT_EQ(client->accDoDefaultAction(ChildId(exit)), S_OK);
@@ -386,7 +390,7 @@ TEST_F(AccessibilityTest, ARestIsAnnouncedAndTheTickingCountdownIsNot) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const EventHook hook(tamsel.Id(), EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE);
     ASSERT_TRUE(hook.Set());
-    testing_support::PumpMessages(3500);
+    testing_support::QuietWindow(3500);  // three ticks
     EXPECT_TRUE(Named(EVENT_OBJECT_NAMECHANGE).empty()) << "the use countdown is announced as it ticks";
 
     ASSERT_NO_FATAL_FAILURE(BeginRest());
@@ -397,7 +401,7 @@ TEST_F(AccessibilityTest, ARestIsAnnouncedAndTheTickingCountdownIsNot) {
         << "the rest's caption is not read out";
 
     g_events.clear();
-    testing_support::PumpMessages(3500);
+    testing_support::QuietWindow(3500);  // three ticks
     EXPECT_TRUE(Named(EVENT_OBJECT_NAMECHANGE).empty()) << "the rest countdown is announced as it ticks";
 }
 
@@ -413,7 +417,7 @@ TEST_F(AccessibilityTest, TabMovesTheFocusInTheKeyboardOrderAndRaisesAFocusEvent
     // From the password box: the exit button, round to the two browser buttons, back to the box.
     for (const wchar_t* expected : {captions.exit, captions.browser, captions.browserSys, L"<box>"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(expected)));
-        testing_support::PumpMessages(200);
+        testing_support::QuietWindow(200);  // late events of the last key are not this one's
         g_events.clear();
         testing_support::PressKey(VK_TAB);
         ASSERT_TRUE(WaitUntil([] { return !g_events.empty(); })) << "no focus event";
@@ -430,7 +434,7 @@ TEST_F(AccessibilityTest, TabMovesTheFocusInTheKeyboardOrderAndRaisesAFocusEvent
         testing_support::PressKey(key);
         ++expected;
         EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }));
-        testing_support::PumpMessages(500);
+        testing_support::QuietWindow(500);
         EXPECT_EQ(Starts(layout.Browser()), expected);
         testing_support::KillProcesses(L"Zelvo.exe");
     }

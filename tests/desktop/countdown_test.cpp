@@ -97,7 +97,7 @@ TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
     ASSERT_TRUE(toForeground());
     for (int i = 0; i < 8 && !browserButton->IsFocused(); ++i) {
         testing_support::PressKey(VK_TAB);
-        testing_support::PumpMessages(100);
+        ASSERT_TRUE(testing_support::WaitInputTaken()) << "Tab was not taken";
     }
     ASSERT_TRUE(browserButton->IsFocused());
     testing_support::PressKey(VK_SPACE);
@@ -113,7 +113,7 @@ TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
     ASSERT_TRUE(toForeground());
     testing_support::PressKey(VK_SPACE);
     EXPECT_TRUE(testing_support::WaitUntil([&] { return Text(L"ebPwd") == L" "; })) << "Space went elsewhere";
-    testing_support::PumpMessages(1000);
+    testing_support::QuietWindow(1000);
     EXPECT_EQ(BrowserStarts(), 1);
 }
 

@@ -85,7 +85,7 @@ TEST_F(FrameTest, CopyDataIsConsumedAndTheWindowStays) {
     const char payload[] = "open something";
     COPYDATASTRUCT data = {1, sizeof payload, const_cast<char*>(payload)};
     SendMessageW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    testing_support::PumpMessages(100);
+    testing_support::QuietWindow(100);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(Visible(L"btnOk"));
 }
@@ -142,7 +142,7 @@ TEST_F(FrameTest, ClicksOnOtherControlsOrOfOtherKindsDoNothing) {
     frame->Notify(msg);
     Click(L"lblError");
     Click(L"lytBottom");
-    testing_support::PumpMessages(300);
+    testing_support::QuietWindow(300);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_EQ(BrowserStarts(), 0);
 }
@@ -160,7 +160,7 @@ TEST_F(FrameTest, BrowserButtonsStartOnlyAMakerSignedBrowser) {
             const std::string trace = testing_support::ReadFileBytes(desktop_testing::BrowserPath() + L".trace");
             EXPECT_NE(trace.find("Zelvo.exe|cwd="), std::string::npos) << trace;
         } else {
-            testing_support::PumpMessages(1000);
+            testing_support::QuietWindow(1000);
             EXPECT_EQ(BrowserStarts(), 0);
         }
         Close();

@@ -180,7 +180,7 @@ TEST_F(PasswordGateTest, EscapeAndOtherKeysLeaveEverythingAsItIs) {
     handled = FALSE;
     EXPECT_EQ(frame->OnDefaultKey('A', 0, handled), 1);
     EXPECT_FALSE(handled);
-    testing_support::PumpMessages(200);
+    testing_support::QuietWindow(200);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(Topmost());
     EXPECT_TRUE(Visible(L"btnOkRest"));
@@ -210,7 +210,7 @@ TEST_F(PasswordGateTest, AWrongExitPasswordKeepsTheDesktop) {
     Open();
     Type(L"qz740392");
     Click(L"btnOk");
-    testing_support::PumpMessages(200);
+    testing_support::QuietWindow(200);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_EQ(Text(L"lblError"), Message(L"密码错误！", L"Password error!"));
 }

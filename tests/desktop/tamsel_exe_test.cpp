@@ -203,7 +203,7 @@ std::vector<DWORD> CaptureBottomBar(HWND window, HWND alsoMasked = nullptr) {
     RECT rc = {};
     GetWindowRect(window, &rc);
     SetCursorPos((rc.left + rc.right) / 2, rc.top + 2);
-    testing_support::PumpMessages(300);
+    EXPECT_TRUE(testing_support::WaitDrawn(window)) << "the window was not drawn after the pointer left its buttons";
     const int width = rc.right - rc.left, height = std::min<int>(kBarRows, rc.bottom - rc.top);
     const int top = rc.bottom - height;
     HDC screen = GetDC(nullptr);
@@ -238,7 +238,6 @@ TEST_F(TamselExeTest, TimingRunsSwitchTheRunningDesktop) {
     Process tamsel = StartTamsel(layout.Exe());  // no settings: no countdown
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(1500);
     const std::vector<DWORD> off = CaptureBottomBar(window, otherWindow);
 
     // No use time at all: once timing is switched on, the rest begins at the first tick.
@@ -271,7 +270,7 @@ TEST_F(TamselExeTest, StartTrueStartsOnlyAGuardianSignedByTheMaker) {
             const std::string line = ReadFileBytes(trace);
             EXPECT_NE(line.find("Warvel.exe --start=true|"), std::string::npos) << line;
         } else {
-            testing_support::PumpMessages(1000);
+            testing_support::QuietWindow(1000);
             EXPECT_FALSE(FileExists(trace));
         }
         KillProcesses(L"Warvel.exe");
@@ -306,7 +305,7 @@ TEST_F(TamselExeTest, OleaccIsLoadedOnlyWhenTheAccessibleObjectsAreAskedFor) {
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(500);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     const std::vector<std::wstring> modules = LoadedModules(tamsel.Id());
     EXPECT_TRUE(HasModule(modules, L"duilib.dll")) << "no module list of Tamsel.exe";
     EXPECT_FALSE(HasModule(modules, L"oleacc.dll"));
@@ -327,7 +326,8 @@ TEST_F(TamselExeTest, WithoutCrypt32NoGuardianStarts) {
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(1500);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
+    testing_support::QuietWindow(1000);  // a guardian started would leave its trace
     EXPECT_FALSE(FileExists(layout.Guardian() + L".trace"));
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 0);
     EXPECT_FALSE(HasModule(LoadedModules(tamsel.Id()), L"crypt32.dll"));
@@ -461,7 +461,7 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(300);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
 
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -505,7 +505,7 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
 
     // The child goes on typing and clicking: the program keeps the focus and gets both,
     // the click through the notice included.
-    testing_support::PumpMessages(300);
+    testing_support::QuietWindow(300);
     EXPECT_EQ(GetForegroundWindow(), program);
     EXPECT_EQ(GetFocus(), box);
     TypeText(L"still typing");
@@ -543,7 +543,7 @@ TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
     DWORD_PTR ignored = 0;
     ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored), 0u);
     DWORD mark = GetTickCount();
-    testing_support::PumpMessages(20000);  // well inside the first use period
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";  // the file was read
     ASSERT_FALSE(Topmost(window));
     desktop_testing::RemoveKidSettings();
 
@@ -579,9 +579,8 @@ TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
 void WaitForStandinWindow() {
     WaitUntil([] {
         HWND standin = FindWindowW(L"TamselTestStandin", nullptr);
-        return standin && IsWindowVisible(standin);
+        return standin && IsWindowVisible(standin) && GetForegroundWindow() == standin;
     });
-    testing_support::PumpMessages(500);
 }
 
 TEST_F(TamselExeTest, TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheBrowser) {
@@ -617,11 +616,10 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     ASSERT_NE(edit, nullptr);
     TypeText(L"480916");
     PressKey(VK_RETURN);
-    testing_support::PumpMessages(1500);
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window) != before; })) << "no message was drawn";
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
     EXPECT_FALSE(IsWindowVisible(taskbar));
-    EXPECT_TRUE(CaptureBottomBar(window) != before) << "no message was drawn";
 }
 
 // Installed under a folder with a blank, the guardian's and the browser's unquoted lines
@@ -658,7 +656,7 @@ TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrThe
     EXPECT_NE(browserLine.find("acc dir\\Tamsel\\..\\Zelvo.exe|cwd="), std::string::npos) << browserLine;
     EXPECT_EQ(browserLine.find('"'), std::string::npos) << browserLine;
 
-    testing_support::PumpMessages(500);
+    testing_support::QuietWindow(500);
     EXPECT_FALSE(FileExists(decoy + L".trace")) << "the decoy ran: " << ReadFileBytes(decoy + L".trace");
     EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
 }
@@ -700,7 +698,7 @@ TEST_F(TamselExeTest, CloseRequestsFromOutsideLeaveTheDesktopRunning) {
     for (const auto& r : requests) {
         SCOPED_TRACE(r.name);
         r.request(window);
-        testing_support::PumpMessages(1000);
+        testing_support::QuietWindow(1000);
         EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
         EXPECT_TRUE(IsWindow(window));
         EXPECT_FALSE(IsWindowVisible(taskbar));
@@ -751,7 +749,7 @@ TEST_F(TamselExeTest, LogOffIsAllowedAndRunsTheTeardown) {
     // A log-off that another program cancelled ends nothing.
     DWORD_PTR ignored = 0;
     ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
-    testing_support::PumpMessages(500);
+    testing_support::QuietWindow(500);
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     EXPECT_FALSE(IsWindowVisible(taskbar));
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);

@@ -18,7 +18,6 @@ using namespace DuiLib;
 using testing_support::BinDir;
 using testing_support::PixelAt;
 using testing_support::PixelsNear;
-using testing_support::PumpMessages;
 using testing_support::WaitUntil;
 
 namespace {
@@ -101,11 +100,11 @@ protected:
         window->ShowWnd(true, false, 0, 0, 0, -1, -1);
         SetForegroundWindow(hwnd);
         UpdateWindow(hwnd);
-        PumpMessages(50);
+        ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the window was not drawn";
     }
     void TearDown() override {
         if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-        PumpMessages(10);
+        testing_support::PumpQueued();
     }
     template <class T = CControlUI>
     T* Find(const wchar_t* name) {
@@ -323,7 +322,7 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
     journal.quitOnDefaultKey = false;
     testing_support::PressKey(VK_ESCAPE);
     ASSERT_TRUE(WaitUntil([&] { return journal.defaultKeys.size() >= 2; }));
-    PumpMessages(100);
+    testing_support::QuietWindow(100);
     ASSERT_EQ(2u, journal.defaultKeys.size());
     EXPECT_EQ(static_cast<WPARAM>(VK_ESCAPE), journal.defaultKeys[1]);
     EXPECT_TRUE(IsWindow(hwnd));
@@ -345,7 +344,7 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     CButtonUI* big = Find<CButtonUI>(L"btnBig");
     ClickAt(hwnd, Centre(big));
     ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }));
-    PumpMessages(100);
+    testing_support::QuietWindow(100);
     EXPECT_EQ(1, ClicksOf(big));
     ASSERT_EQ(1u, journal.clicks.size());
     EXPECT_EQ(big, journal.clicks[0]);
@@ -359,7 +358,7 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     ClickAt(hwnd, Centre(Find(L"lblTitle")));
     ClickAt(hwnd, Centre(Find(L"spacer")));
     ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 2; })) << "the clicks did not arrive";
-    PumpMessages(100);
+    testing_support::QuietWindow(100);
     EXPECT_EQ(1u, journal.notifications.size());
 }
 
@@ -368,7 +367,7 @@ TEST_F(WindowTest, OverlayTakesTheClicksOfWhatItCovers) {
     Find(L"lytOverlay")->SetVisible(true);
     ClickAt(hwnd, Centre(Find(L"btnBig")));
     ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == 1; })) << "the click did not arrive";
-    PumpMessages(100);
+    testing_support::QuietWindow(100);
     EXPECT_TRUE(journal.notifications.empty());
 }
 
@@ -573,7 +572,7 @@ TEST_F(WindowTest, HintShowsOnlyWhileTheEditIsEmpty) {
     const COLORREF hint = RGB(0x9A, 0xA0, 0xA6);  // the library's default hint colour
     auto repaint = [&] {
         RedrawWindow(native, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        PumpMessages(50);
+        EXPECT_TRUE(testing_support::WaitDrawn(hwnd)) << "the window was not drawn";
     };
     edit->SetTipText(L"Password");
     repaint();
@@ -605,7 +604,7 @@ TEST_F(WindowTest, ButtonsLookHotUnderTheMouseAndShowTheKeyboardFocus) {
     RECT rc = big->GetPos();
     const POINT probe = {rc.left + 20, rc.top + 20};
     MoveMouseTo(hwnd, POINT{5, GetSystemMetrics(SM_CYSCREEN) / 2});
-    PumpMessages(100);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
     UpdateWindow(hwnd);
     COLORREF normal = PixelAt(hwnd, probe);
     MoveMouseTo(hwnd, Centre(big));
@@ -641,7 +640,7 @@ TEST_F(WindowTest, TheCursorIsWatchedOnlyWhileAButtonIsHot) {
     Open(L"\\xml\\controls.xml");
     const POINT plain = {5, GetSystemMetrics(SM_CYSCREEN) / 2};
     MoveMouseTo(hwnd, plain);
-    PumpMessages(200);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
     EXPECT_FALSE(TracksMouseLeave(hwnd)) << "a resting cursor over the background keeps a timer running";
     MoveMouseTo(hwnd, Centre(Find<CButtonUI>(L"btnBig")));
     EXPECT_TRUE(WaitUntil([&] { return TracksMouseLeave(hwnd); })) << "a hot button would stay hot off the window";
@@ -653,7 +652,7 @@ TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
     Open(L"\\xml\\controls.xml");
     CButtonUI* big = Find<CButtonUI>(L"btnBig");
     MoveMouseTo(hwnd, POINT{5, 5});
-    PumpMessages(50);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
     MoveMouseTo(hwnd, Centre(big));
     HWND tip = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
@@ -727,7 +726,6 @@ TEST_F(WindowTest, AFittingLayoutZoomsContentThatDoesNotFit) {
 // A label with shrink="true" writes its text smaller until it fits; one without cuts it.
 TEST_F(WindowTest, AShrinkingLabelShowsItsWholeTextSmaller) {
     Open(L"\\xml\\fitting.xml");
-    PumpMessages(100);
     const RECT shrinkBox = Find(L"lblShrink")->GetPos(), cutBox = Find(L"lblCut")->GetPos();
     const RECT shrink = InkBox(hwnd, shrinkBox), cut = InkBox(hwnd, cutBox);
     ASSERT_LT(shrink.left, shrink.right);
@@ -742,7 +740,6 @@ TEST_F(WindowTest, AShrinkingLabelShowsItsWholeTextSmaller) {
 // wide as high, its disc stays round, and its edge is smooth but no wider than two pixels.
 TEST_F(WindowTest, AVectorPictureKeepsItsDiscRoundAndSharp) {
     Open(L"\\xml\\fitting.xml");
-    PumpMessages(100);
     const RECT rc = Find(L"picture")->GetPos();
     const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
     HDC dc = GetDC(hwnd);
@@ -795,7 +792,7 @@ TEST_F(WindowTest, TheSkinLiesInItsRootRectAndABackdropIsDrawnButNeverClicked) {
     const int ups = journal.buttonUps;
     ClickAt(hwnd, middle);
     ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 1; })) << "the click did not arrive";
-    PumpMessages(100);
+    testing_support::QuietWindow(100);
     EXPECT_TRUE(journal.notifications.empty());
 
     window->Manager().RemoveBackdrops();

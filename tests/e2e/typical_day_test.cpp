@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "tamsel_install.h"
 #include "input.h"
 #include "test_support.h"
 #include "top_level_windows.h"
@@ -74,7 +75,7 @@ RECT ControlRectOnScreen(const std::wstring& skinDir, const wchar_t* name, HWND 
                  GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOACTIVATE);
     RECT rc = probe->PositionOf(name);
     DestroyWindow(hwnd);  // the library deletes the probe
-    PumpMessages(50);
+    PumpQueued();
     return rc;
 }
 
@@ -90,14 +91,7 @@ LRESULT CALLBACK KeyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND CreateKeyWindow() {
     HWND hwnd = testing_support::CreateProgramWindow(L"TypicalDayKeys", L"keys", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
                                                      RECT{900, 40, 1100, 140}, KeyWindowProc);
-    // The desktop's own activation may still arrive: the window takes the focus again until
-    // it has it.
-    WaitUntil([&] {
-        if (GetForegroundWindow() == hwnd && GetFocus() == hwnd) return true;
-        SetForegroundWindow(hwnd);
-        SetFocus(hwnd);
-        return false;
-    });
+    EXPECT_TRUE(testing_support::TakeForeground(hwnd)) << "the key window did not take the focus";
     return hwnd;
 }
 
@@ -115,10 +109,14 @@ int LineCount(const std::string& text) {
     return lines;
 }
 
-BOOL CALLBACK CountBrowserWindow(HWND hwnd, LPARAM count) {
+bool IsBrowserWindow(HWND hwnd) {
     wchar_t name[64] = {};
     GetClassNameW(hwnd, name, 64);
-    if (wcscmp(name, L"TamselTestStandin") == 0 && IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(count);
+    return wcscmp(name, L"TamselTestStandin") == 0 && IsWindowVisible(hwnd);
+}
+
+BOOL CALLBACK CountBrowserWindow(HWND hwnd, LPARAM count) {
+    if (IsBrowserWindow(hwnd)) ++*reinterpret_cast<int*>(count);
     return TRUE;
 }
 
@@ -186,7 +184,7 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     EXPECT_FALSE(Seen(VK_F1));
     EXPECT_FALSE(Seen(VK_F4));
     DestroyWindow(keys);
-    PumpMessages(100);
+    PumpQueued();
 
     // The child opens the browser with the big button.
     const RECT button = ControlRectOnScreen(app + L"\\skin", L"btnBrowser", taskbar);
@@ -205,22 +203,32 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     EXPECT_FALSE(IsWindowVisible(taskbar));
     // The new browser window takes the focus when it shows: the parent clicks after that.
     EXPECT_TRUE(WaitUntil([] { return VisibleBrowserWindows() == 2; }));
-    PumpMessages(500);
+    EXPECT_TRUE(WaitUntil([] { return IsBrowserWindow(GetForegroundWindow()); })) << "no browser window took the focus";
 
-    // Evening: the parent types the password and presses Enter.
+    // Evening: the parent types the password and presses Enter. As a person would, the
+    // parent types it again when the box does not show it all (on a loaded machine a
+    // late activation of the new browser window can take the focus while typing).
     HWND edit = FindWindowExW(desktop, nullptr, L"Edit", nullptr);
     ASSERT_NE(edit, nullptr);
-    RECT box = {};
-    GetWindowRect(edit, &box);
-    ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    PumpMessages(300);
-    TypeText(kPassword);
-    PumpMessages(300);
-    wchar_t typed[64] = {}, foreground[128] = {};
-    SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(typed));
-    GetWindowTextW(GetForegroundWindow(), foreground, 128);
-    EXPECT_EQ(std::wstring(typed), kPassword)
-        << "the password box did not get the keys; foreground: " << std::string(foreground, foreground + wcslen(foreground));
+    auto typed = [&] {
+        wchar_t text[64] = {};
+        SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    auto foreground = [] {
+        wchar_t title[128] = {};
+        GetWindowTextW(GetForegroundWindow(), title, 128);
+        return std::wstring(title);
+    };
+    std::string attempts;
+    for (int attempt = 0; attempt < 3 && typed() != kPassword; ++attempt) {
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        ASSERT_EQ(desktop_testing::FocusPasswordBox(desktop), edit) << "the password box did not take the focus";
+        TypeText(kPassword);
+        WaitUntil([&] { return typed() == kPassword || GetForegroundWindow() != desktop; }, kDeadlineMs / 3);
+        attempts += " " + testing::PrintToString(typed()) + " (foreground " + testing::PrintToString(foreground()) + ")";
+    }
+    ASSERT_EQ(typed(), kPassword) << "the password box did not get the keys:" << attempts;
     PressKey(VK_RETURN);
 
     EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);

@@ -147,7 +147,7 @@ KeyTarget::KeyTarget() {
                                                     RECT{300, 300, 620, 500}, WndProc);
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(m_window, SW_SHOW);
-    testing_support::PumpMessages(50);
+    testing_support::WaitDrawn(m_window);
 }
 
 KeyTarget::~KeyTarget() {
@@ -161,8 +161,7 @@ bool KeyTarget::TakeFocus() {
     for (int attempt = 0; attempt < 10; ++attempt) {
         SetForegroundWindow(m_window);
         SetFocus(m_window);
-        testing_support::PumpMessages(30);
-        if (Focused()) return true;
+        if (testing_support::WaitUntil([&] { return Focused(); }, testing_support::kDeadlineMs / 10)) return true;
         // Another process's window was activated (the taskbar shown by the guardian):
         // an activating show brings ours back.
         ShowWindow(m_window, SW_HIDE);
@@ -227,13 +226,12 @@ bool HasRelease(const std::vector<KeyTarget::Received>& received, WORD virtualKe
 }
 
 bool WaitUntilKeysBlocked(KeyTarget& target, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        auto received = target.Type({Key(VK_F1, false), Key(VK_F1, true)});
-        if (HasRelease(received, VK_F1) && !HasPress(received, VK_F1)) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
-        testing_support::PumpMessages(100);
-    }
+    return testing_support::WaitUntil(
+        [&] {
+            auto received = target.Type({Key(VK_F1, false), Key(VK_F1, true)});
+            return HasRelease(received, VK_F1) && !HasPress(received, VK_F1);
+        },
+        timeoutMs);
 }
 
 }  // namespace warvel_harness

@@ -271,7 +271,7 @@ TEST_F(ProcessTest, ADecoyAtTheShorterPathNeverStarts) {
         EXPECT_EQ(ReadTrace(real)[0].commandLine, real + L" --hidden --start=true");
         KillProcesses(L"Zelvo.exe");
     }
-    PumpMessages(500);
+    QuietWindow(500);
     EXPECT_FALSE(FileExists(decoy + L".trace")) << "the decoy ran";
     EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
 }
@@ -335,7 +335,7 @@ TEST_F(ProcessTest, StartProcessWithTheCheckStartsOnlyMakerSignedPrograms) {
             EXPECT_TRUE(WaitUntil([&] { return !ReadTrace(exe).empty(); }));
             EXPECT_TRUE(WaitForStandinWindow(L"Zelvo.exe"));
         } else {
-            PumpMessages(1000);
+            QuietWindow(1000);
             EXPECT_TRUE(ReadTrace(exe).empty());
             EXPECT_FALSE(FileExists(exe + L".trace"));
         }

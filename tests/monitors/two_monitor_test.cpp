@@ -110,7 +110,7 @@ HWND SeenAt(const RECT& rc) { return GetAncestor(WindowFromPoint({(rc.left + rc.
 // primary monitor where no control lies.
 std::vector<DWORD> PrimaryPicture(HWND desktop, const RECT& primary) {
     SetCursorPos(primary.left + 2, primary.top + 2);
-    testing_support::PumpMessages(500);
+    EXPECT_TRUE(testing_support::WaitDrawn(desktop)) << "the desktop was not drawn after the pointer left its buttons";
     std::vector<DWORD> pixels = ScreenPixels(primary);
     const int width = primary.right - primary.left, height = primary.bottom - primary.top;
     if (HWND edit = FindWindowExW(desktop, nullptr, L"Edit", nullptr)) {
@@ -184,12 +184,11 @@ TEST(LoneMonitor, ThePictureOfTheDesktop) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     const RECT primary = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    // Drawn once two looks a second apart agree.
+    // Drawn once two looks, each taken when the window was drawn, agree.
     std::vector<DWORD> picture = PrimaryPicture(window, primary), before;
     WaitUntil(
         [&] {
             before = picture;
-            testing_support::PumpMessages(1000);
             picture = PrimaryPicture(window, primary);
             return picture == before;
         });
@@ -265,7 +264,7 @@ TEST_F(TwoMonitorTest, UseAndRestCoverEveryMonitorWithTheContentOnThePrimaryAsOn
     Process tamsel = testing_support::Start(layout.Exe());  // no settings: no countdown
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(1500);  // drawn
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     ExpectCoversEveryMonitor(window);
     EXPECT_FALSE(Topmost(window));
     EXPECT_FALSE(IsShown(secondaryTaskbar));
@@ -286,7 +285,7 @@ TEST_F(TwoMonitorTest, UseAndRestCoverEveryMonitorWithTheContentOnThePrimaryAsOn
     desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 1})");
     EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kDeadlineMs), 0u);
     ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
-    testing_support::PumpMessages(500);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the rest was not drawn";
     ExpectCoversEveryMonitor(window);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "primary monitor, rest" : "second monitor, rest");
@@ -331,11 +330,11 @@ TEST_F(TwoMonitorTest, TheBrowserButtonOnThePrimaryOpensTheBrowser) {
     Process tamsel = testing_support::Start(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(500);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     // The same place on the second monitor shows the scene, which takes no click.
     testing_support::ClickAt(monitors.second.left + (button.left + button.right) / 2,
                              monitors.second.top + (button.top + button.bottom) / 2);
-    testing_support::PumpMessages(1000);
+    testing_support::QuietWindow(1000);
     EXPECT_TRUE(testing_support::ReadFileBytes(layout.Browser() + L".trace").empty())
         << "a click on the second monitor started the browser";
     testing_support::ClickAt(monitors.primary.left + (button.left + button.right) / 2,
@@ -350,11 +349,10 @@ TEST_F(TwoMonitorTest, TheGuardiansHotKeyEndsTheDesktopAndGivesBackEveryTaskbar)
     Process tamsel = testing_support::Start(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists)) << "the guardian did not start guarding";
+    ASSERT_TRUE(testing_support::WaitGuardModeRunning()) << "the guardian did not come to guard mode";
     ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }));
-    // The hot key is registered right after the mutex: pressed again if it came too early.
+    // Pressed again should the keys have gone astray.
     for (int attempt = 0; attempt < 3 && tamsel.Wait(0) == STILL_ACTIVE; ++attempt) {
-        testing_support::PumpMessages(500);
         testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
         tamsel.Wait(kDeadlineMs / 3);
     }
@@ -371,7 +369,7 @@ TEST_F(TwoMonitorTest, TheRestNoticeShowsOnThePrimaryMonitor) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     // The window shows before it reads the settings; ticks before that would start no count.
-    testing_support::PumpMessages(1000);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     // The use countdown, sped up: ticks of its own timer until the time left crosses a minute.
     HWND notice = nullptr;
     for (int i = 0; i < 70 && !notice; ++i) {
@@ -414,7 +412,7 @@ TEST_F(TwoMonitorTest, ADisplayChangeCoversTheMonitorsAsTheyAreNow) {
                                   5000, &ignored),
               0);
     ExpectCoversEveryMonitor(window);
-    testing_support::PumpMessages(1000);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn again";
     ExpectPrimaryAsLone(window);
     EXPECT_EQ(tamsel.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 }

@@ -202,7 +202,7 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsShown(taskbar));
     testing_support::KillProcesses(L"Zelvo.exe");
-    testing_support::PumpMessages(300);
+    testing_support::QuietWindow(300);  // a late write would show in the snapshot
 
     const Snapshot after = Take();
     EXPECT_EQ(testing_support::ReadFileBytes(desktop_testing::KidSettingsFile()), settings);

@@ -93,7 +93,7 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
         testing_support::KillProcesses(L"Warvel.exe");
     else
         tamsel.Kill();
-    testing_support::PumpMessages(500);
+    testing_support::QuietWindow(500);  // nothing tidies up, not even late
     ShellState killed = Observe();
     std::printf("[kill] %s\n  running: %s\n  killed:  %s\n", c.name, Describe(running).c_str(), Describe(killed).c_str());
 
@@ -121,8 +121,8 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     }
     HWND window = WaitForDesktop(false);
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "no guardian after the new start";
-    testing_support::PumpMessages(500);
+    EXPECT_TRUE(testing_support::WaitGuardModeRunning()) << "no guardian guarding after the new start";
+    EXPECT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     ShellState recovered = Observe();
     std::printf("  new start: %s\n", Describe(recovered).c_str());
     EXPECT_TRUE(recovered.windowPresent);

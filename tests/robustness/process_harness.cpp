@@ -60,15 +60,11 @@ DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs) {
 void PressKeys(const std::vector<WORD>& keys) {
     for (WORD key : keys) {
         testing_support::PressKey(key);
-        testing_support::PumpMessages(30);
+        testing_support::WaitInputTaken();
     }
 }
 
-void BringToFront(HWND window) {
-    SetForegroundWindow(window);
-    SetFocus(window);
-    testing_support::PumpMessages(100);
-}
+void BringToFront(HWND window) { testing_support::TakeForeground(window); }
 
 namespace {
 struct ProbeState {

@@ -137,7 +137,7 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
             window = DesktopWindowOf(tamsel.Id());
             return WaitForSingleObject(tamsel.Handle(), 0) == WAIT_OBJECT_0 || (window && IsWindowVisible(window));
         });
-        testing_support::PumpMessages(300);
+        testing_support::QuietWindow(300);  // a window that came up may still close itself
         const bool ended = WaitForSingleObject(tamsel.Handle(), 0) == WAIT_OBJECT_0;
         window = ended ? nullptr : DesktopWindowOf(tamsel.Id());
         if (ended) {

@@ -136,7 +136,7 @@ TEST(TamselCommandLines, ForwardingAndSecondInstanceRunsCreateNoWindow) {
             ADD_FAILURE() << "seed " << seed << " case " << i << ": Tamsel still running";
             continue;
         }
-        testing_support::PumpMessages(20);
+        testing_support::PumpQueued();  // what the run posted to the stand-in
         DWORD code = run.Wait(0);
         if (code != 0 && ++wrongCode <= 5)
             ADD_FAILURE() << "seed " << seed << " case " << i << ": exit code " << code;

@@ -196,6 +196,8 @@ void PumpMessages(DWORD milliseconds) {
 
 void QuietWindow(DWORD milliseconds) { PumpMessages(milliseconds); }
 
+void PumpQueued() { PumpMessages(0); }
+
 namespace {
 
 BOOL CALLBACK NotePaintPending(HWND child, LPARAM pending) {
@@ -219,9 +221,13 @@ bool WaitDrawn(HWND window, DWORD timeoutMs) {
     return WaitUntil(
         [&] {
             if (!IsWindow(window) || !IsWindowVisible(window)) return false;
-            // Once the window's thread answers, what it was asked to show before is queued.
-            DWORD_PTR ignored = 0;
-            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored)) return false;
+            // A thread answers a sent message before it takes what was posted or typed: the
+            // second answer comes after it took the input queued before the first (a
+            // pointer move that makes a button hot), and so after what that asked to repaint.
+            for (int answers = 0; answers < 2; ++answers) {
+                DWORD_PTR ignored = 0;
+                if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored)) return false;
+            }
             return !PaintPending(window);
         },
         timeoutMs);

@@ -69,6 +69,9 @@ void KillProcesses(const std::wstring& imageName);
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDeadlineMs);
 // Pumps this thread's messages for a while. Tests wait with WaitUntil or QuietWindow.
 void PumpMessages(DWORD milliseconds);
+// Dispatches what this thread has queued now, without waiting (a window destroyed at the
+// end of a test leaves messages behind).
+void PumpQueued();
 
 // A quiet window: pumps this thread's messages for `milliseconds` so that something that
 // must not happen (a second start, a key let through, a window that should stay) has had

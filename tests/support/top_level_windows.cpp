@@ -19,6 +19,18 @@ HWND ShownTaskbar(DWORD timeoutMs) {
     return taskbar;
 }
 
+bool TakeForeground(HWND window, HWND focus, DWORD timeoutMs) {
+    if (!focus) focus = window;
+    return WaitUntil(
+        [&] {
+            if (GetForegroundWindow() == window && GetFocus() == focus) return true;
+            SetForegroundWindow(window);
+            SetFocus(focus);
+            return false;
+        },
+        timeoutMs);
+}
+
 HWND IconView() {
     HWND progman = FindWindowW(L"Progman", nullptr);
     HWND defView = progman ? FindWindowExW(progman, nullptr, L"SHELLDLL_DefView", nullptr) : nullptr;

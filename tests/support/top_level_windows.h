@@ -36,6 +36,11 @@ HWND ThreadToolTip();
 // The text that tooltip shows for tool 1 of `owner`.
 std::wstring ToolTipText(HWND tip, HWND owner);
 
+// Brings a window of this thread to the front and gives `focus` (the window itself when
+// null) the keyboard focus, asking again until both hold: an activation of another window
+// may still arrive. False when they did not hold within timeoutMs.
+bool TakeForeground(HWND window, HWND focus = nullptr, DWORD timeoutMs = kDeadlineMs);
+
 // The top-level window a person sees at the middle of `window`.
 HWND SeenAtMiddleOf(HWND window);
 
