@@ -23,7 +23,7 @@
 
 #include "desktop_frame.h"
 #include "md5.h"
-#include "kid_settings.h"
+#include "kid_settings_values.h"
 #include "bench_support.h"
 
 namespace {

@@ -1,5 +1,5 @@
-// The desktop window itself: placement, taskbar, controls, captions, message routing and
-// the teardown that ends the program.
+// The desktop window itself: placement, taskbar, controls, captions, the routing of
+// messages and clicks, and the teardown that ends the program.
 #include "desktop_frame.h"
 
 #include "process_control.h"
@@ -13,14 +13,6 @@ using DuiLib::CStdString;
 namespace {
 
 constexpr wchar_t kSkinFile[] = L"\\xml\\desktopframe.xml";
-// Sent when the window's monitor DPI changes (Windows 8.1 and later); not in older headers.
-constexpr UINT kWmDpiChanged = 0x02E0;
-
-// A control of the wrong kind counts as missing: the frame calls the kind's own operations.
-template <class Control>
-Control* FindAs(const DuiLib::CPaintManagerUI& manager, const wchar_t* name) {
-    return dynamic_cast<Control*>(manager.FindControl(name));
-}
 
 // What leaving the desktop gives back: the taskbar, and the keys the guardian blocks.
 void RestoreShell() {
@@ -28,17 +20,6 @@ void RestoreShell() {
     StopGuardian();
 }
 
-}  // namespace
-
-void SetControlText(CControlUI* control, const wchar_t* text) {
-    if (control) control->SetText(text);
-}
-
-void SetControlVisible(CControlUI* control, bool visible) {
-    if (control) control->SetVisible(visible);
-}
-
-namespace {
 
 // The skin's decorative lines are Chinese with some English beside them; an English
 // desktop shows English only.
@@ -61,7 +42,11 @@ constexpr const wchar_t* kEnglishSecondLines[] = {L"lblQuestionEn", L"lblRestHin
 
 bool IsChineseUiLanguage(LANGID language) { return language == 0x0804 || language == 0x0404; }
 
-DesktopFrame::DesktopFrame() = default;
+// The countdown reads the file itself, without the frame's message line: a tick changes
+// nothing but the countdown.
+// A period's end reads the file as a timing load does, so a file gone by then shows the
+// default-password hint too.
+DesktopFrame::DesktopFrame() : m_countdown([this] { return LoadKidSettings(SettingsScope::Timing); }) {}
 
 DesktopFrame::~DesktopFrame() {
     RestoreShell();
@@ -71,16 +56,13 @@ DesktopFrame::~DesktopFrame() {
 CStdString DesktopFrame::GetSkinFile() { return CStdString(kSkinFile); }
 
 void DesktopFrame::InitWindow() {
-    m_ebPwd = FindAs<DuiLib::CEditUI>(m_PaintManager, L"ebPwd");
-    m_lblError = FindAs<DuiLib::CLabelUI>(m_PaintManager, L"lblError");
-    m_btnOk = FindAs<DuiLib::CButtonUI>(m_PaintManager, L"btnOk");
-    m_btnOkRest = FindAs<DuiLib::CButtonUI>(m_PaintManager, L"btnOkRest");
+    m_chineseUi = IsChineseUiLanguage(GetUserDefaultUILanguage());
+    const bool gateFound = m_passwordGate.Attach(m_PaintManager, m_chineseUi);
     m_lblUseTimer = FindAs<DuiLib::CLabelUI>(m_PaintManager, L"lblUseTimer");
     m_lytUseTimer = FindAs<DuiLib::CContainerUI>(m_PaintManager, L"lytUseTimer");
     m_lblRestTimer = FindAs<DuiLib::CLabelUI>(m_PaintManager, L"lblRestTimer");
     m_lytRestTimer = FindAs<DuiLib::CContainerUI>(m_PaintManager, L"lytRestTimer");
-    if (!m_ebPwd || !m_lblError || !m_btnOk || !m_btnOkRest || !m_lblUseTimer || !m_lytUseTimer ||
-        !m_lblRestTimer || !m_lytRestTimer) {
+    if (!gateFound || !m_lblUseTimer || !m_lytUseTimer || !m_lblRestTimer || !m_lytRestTimer) {
         // A skin without its password box or buttons would lock the PC with no way out:
         // never cover the screen or hide the taskbar, close at once instead.
         CloseDesktop();
@@ -99,18 +81,14 @@ void DesktopFrame::InitWindow() {
         }
     }
 
-    m_btnOk->SetVisible(true);
-    m_btnOkRest->SetVisible(false);
+    m_passwordGate.ShowRestButton(false);
     m_lytUseTimer->SetVisible(false);
     m_lytRestTimer->SetVisible(false);
 
-    m_chineseUi = IsChineseUiLanguage(GetUserDefaultUILanguage());
     if (!m_chineseUi) {
         // The skin carries the Chinese captions.
-        m_ebPwd->SetTipText(L"Password");
+        m_passwordGate.UseEnglishCaptions();
         SetControlText(m_PaintManager.FindControl(L"lblRestTimerTip"), L"Rest Countdown");
-        m_btnOk->SetText(L"Exit desktop");
-        m_btnOkRest->SetText(L"Turn off rest countdown");
         for (const wchar_t* name : {L"btnBrowser", L"btnBrowserSys"})
             if (CControlUI* browser = m_PaintManager.FindControl(name)) browser->SetToolTip(L"Open Zelvo");
         SetControlText(m_PaintManager.FindControl(L"lblUseTimerTip"), L"Using countdown:");
@@ -128,6 +106,58 @@ void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {
     CBaseWnd::Notify(msg);
 }
 
+void DesktopFrame::OnClick(DuiLib::TNotifyUI& msg) {
+    if (msg.nType != DuiLib::kNotifyClick || !msg.pSender) return;
+    if (m_passwordGate.IsExitButton(msg.pSender)) {
+        CheckPassword(false);
+        return;
+    }
+    if (m_passwordGate.IsEndRestButton(msg.pSender)) {
+        CheckPassword(true);
+        return;
+    }
+    const CStdString name = msg.pSender->GetName();
+    if (name == L"btnBrowser" || name == L"btnBrowserSys") StartBrowser();
+}
+
+void DesktopFrame::CheckPassword(bool endRest) {
+    const CStdString typed = m_passwordGate.TypedPassword();
+    if (typed.IsEmpty()) {
+        m_passwordGate.Refuse(L"请输入密码！", L"Please enter password!");
+        return;
+    }
+    // Read afresh: a password changed in the browser counts at once.
+    LoadKidSettings(SettingsScope::Password);
+    if (!PasswordMatches(typed.GetData(), m_pwdDigest)) {
+        m_passwordGate.Refuse(L"密码错误！", L"Password error!");
+        return;
+    }
+
+    if (endRest) {
+        EndRestEarly();
+        return;
+    }
+    StopGuardian();
+    // The library deletes the frame once the window is gone: nothing may follow this.
+    CloseDesktop();
+}
+
+void DesktopFrame::EndRestEarly() {
+    m_passwordGate.Clear();
+    // The load may put the default-password hint back into the message line just cleared.
+    RunCountdownSteps(m_countdown.EndRestEarly(LoadKidSettings(SettingsScope::All)));
+}
+
+void DesktopFrame::CoverAllMonitors(bool toBottom) {
+    MirrorRestDisplay();
+    m_otherMonitors.Cover(m_PaintManager, GetHWND(), toBottom);
+}
+
+void DesktopFrame::MirrorRestDisplay() {
+    const bool rest = m_lytRestTimer && m_lytRestTimer->IsVisible();
+    m_otherMonitors.ShowRest(rest, m_lblRestTimer ? m_lblRestTimer->GetText() : CStdString());
+}
+
 void DesktopFrame::CloseDesktop() {
     m_closing = true;
     Close(IDCLOSE);
@@ -143,11 +173,7 @@ LRESULT DesktopFrame::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 LRESULT DesktopFrame::OnDefaultKey(WPARAM key, LPARAM, BOOL& bHandled) {
     if (key == VK_RETURN) {
         bHandled = TRUE;
-        // The click may close the window; the frame lives until the posted WM_CLOSE is handled.
-        if (m_btnOk && m_btnOk->IsVisible())
-            m_btnOk->Activate();
-        else if (m_btnOkRest && m_btnOkRest->IsVisible())
-            m_btnOkRest->Activate();
+        m_passwordGate.PressShownButton();
         return 0;
     }
     if (key == VK_ESCAPE) {
@@ -173,7 +199,7 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
     case WM_COPYDATA:
         break;
     case WM_DISPLAYCHANGE:
-    case kWmDpiChanged:
+    case WM_DPICHANGED:
         // A monitor plugged in or out, a new resolution or scale. Handled here: the system's
         // default would give the window the size it suggests for the new scale.
         CoverAllMonitors(false);
@@ -204,10 +230,6 @@ LRESULT DesktopFrame::HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL
 void DesktopFrame::StartBrowser() {
     const CStdString browser = DuiLib::CPaintManagerUI::GetInstancePath() + L"..\\Zelvo.exe";
     StartProcess(browser.GetData(), L"", true);
-}
-
-void DesktopFrame::ShowMessage(const wchar_t* chinese, const wchar_t* english) {
-    SetControlText(m_lblError, m_chineseUi ? chinese : english);
 }
 
 }  // namespace a

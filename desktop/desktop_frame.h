@@ -1,13 +1,16 @@
-// The kid desktop's one window: full screen, drawn from the skin, with the countdowns
-// and the password gate.
+// The kid desktop's one window: full screen, drawn from the skin. It routes the window's
+// messages and clicks and runs the countdown's steps; the password gate, the cover of the
+// other monitors and the rest notice are parts it holds.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "UIlib.h"
-#include "kid_settings.h"
+#include "kid_settings_values.h"
+#include "other_monitor_cover.h"
+#include "password_gate.h"
 #include "rest_notice.h"
+#include "skin_controls.h"
 #include "use_rest_countdown.h"
 
 namespace a {
@@ -38,9 +41,9 @@ public:
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
 
-    // Reads the kid settings file afresh: the password part sets the digest and the message
-    // line; the timing part returns what it read for the countdown (none for scope
-    // Password, or when the file cannot be read).
+    // Reads the kid settings file afresh (ReadKidSettings) and applies it: the password part
+    // sets the digest and the message line; the timing part returns what it read for the
+    // countdown (none for scope Password, or when the file cannot be read).
     TimingReading LoadKidSettings(SettingsScope scope);
     void OnTimer(UINT_PTR timerId);
     void StartBrowser();
@@ -64,19 +67,15 @@ private:
     void RunCountdownSteps(const CountdownSteps& steps);
     void ShowRestDisplay(bool rest);
     void DropToBottom();
-    void ShowMessage(const wchar_t* chinese, const wchar_t* english);
     // "TaskbarCreated": the taskbars hidden again, and the rest screen over them (shell_restart.cpp).
     void OnShellRestarted();
     // The window over the whole virtual screen, the content on the primary monitor, the
-    // scene on the others (other_screens.cpp); again whenever the monitors change.
+    // scene on the others; again whenever the monitors change.
     void CoverAllMonitors(bool toBottom);
     // The rest display and countdown of the primary monitor, shown on the others too.
     void MirrorRestDisplay();
 
-    DuiLib::CEditUI* m_ebPwd = nullptr;
-    DuiLib::CLabelUI* m_lblError = nullptr;
-    DuiLib::CButtonUI* m_btnOk = nullptr;
-    DuiLib::CButtonUI* m_btnOkRest = nullptr;
+    PasswordGate m_passwordGate;        // "ebPwd", "lblError", "btnOk", "btnOkRest"
     DuiLib::CLabelUI* m_lblUseTimer = nullptr;
     DuiLib::CContainerUI* m_lytUseTimer = nullptr;
     DuiLib::CLabelUI* m_lblRestTimer = nullptr;
@@ -85,17 +84,9 @@ private:
     UseRestCountdown m_countdown;       // mode, lengths and seconds left
     bool m_chineseUi = false;
     RestNotice m_restNotice;            // "n minutes left" over the other programs
+    OtherMonitorCover m_otherMonitors;  // the scenes of the monitors but the primary
     bool m_closing = false;             // one of the desktop's own exits asked to close
-    struct OtherScreen {
-        DuiLib::CControlUI* rest;           // the night scene, shown during a rest
-        DuiLib::CControlUI* restCountdown;
-    };
-    std::vector<OtherScreen> m_otherScreens;  // one per monitor but the primary
 };
-
-// The frame's controls; one missing from a damaged skin is left alone.
-void SetControlText(DuiLib::CControlUI* control, const wchar_t* text);
-void SetControlVisible(DuiLib::CControlUI* control, bool visible);
 
 // Chinese captions and messages for exactly these UI languages: 0x0804 and 0x0404.
 bool IsChineseUiLanguage(LANGID language);

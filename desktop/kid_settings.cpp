@@ -189,11 +189,35 @@ TimingSettings TimingSettingsOf(const Json::Value& root) {
     return timing;
 }
 
-TimingReading ReadTimingSettings(const std::string& content) {
-    Json::Value root;
-    if (content.empty() || !ParseKidSettings(content, &root)) return std::nullopt;
-    if (!root.isObject() && !root.isNull()) return std::nullopt;
-    return TimingSettingsOf(root);
+TimingReading KidSettings::Timing() const {
+    if (file != KidSettingsFile::Read) return std::nullopt;
+    return timing;
 }
+
+KidSettings ReadKidSettings(const std::wstring& path) {
+    KidSettings settings;
+    try {
+        // A missing file reads as empty, as an unreadable one does.
+        const std::string content = ReadKidSettingsFile(path);
+        if (content.empty()) return settings;
+        settings.file = KidSettingsFile::NotSettings;
+
+        Json::Value root;
+        if (!ParseKidSettings(content, &root)) return settings;
+        if (!root.isObject() && !root.isNull()) return settings;
+        // Read through a const reference: looking up a missing key then adds nothing.
+        const Json::Value& values = root;
+        if (values.isObject() && values.isMember("mdPwd")) settings.pwdDigest = JsonToText(values["mdPwd"]);
+        settings.timing = TimingSettingsOf(values);
+        settings.file = KidSettingsFile::Read;
+        return settings;
+    } catch (const std::exception&) {
+        // Only running out of memory throws here: nothing of what was read counts.
+        KidSettings failed;
+        failed.file = KidSettingsFile::NotSettings;
+        return failed;
+    }
+}
+
 
 }  // namespace a

@@ -1,17 +1,16 @@
-// The kid settings file that the browser writes: where it lies, how it is read and how
-// its values are converted. DesktopFrame::LoadKidSettings applies it to the frame.
+// The kid settings file that the browser writes: how it is read and how its JSON values are
+// converted (ReadKidSettings in kid_settings_values.h reads it in one go).
+// DesktopFrame::LoadKidSettings applies it to the frame.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include <json/value.h>
 
-namespace a {
+#include "kid_settings_values.h"
 
-// "<local application data>\Zelvo\User Data\Kid Settings".
-std::wstring KidSettingsPath();
+namespace a {
 
 // Reads the whole file, refusing to share it with a writer, and returns its bytes up to
 // the first zero byte. Empty when the file cannot be opened, its size is unknown or above
@@ -29,19 +28,7 @@ bool JsonToTruth(const Json::Value& value);           // non-empty, non-zero, tr
 // minutes * 60, clamped to the signed 32-bit range.
 int32_t MinutesToSeconds(int32_t minutes);
 
-// What the settings say about the countdowns. With timing off nothing else is read.
-struct TimingSettings {
-    bool enabled = false;                // "timeEnabled" present and true
-    std::optional<int32_t> useSeconds;   // "timeUse" present: its minutes in seconds
-    std::optional<int32_t> restSeconds;  // "timeRest" present: its minutes in seconds
-};
-// None when the file could not be read: missing, unopenable, empty, not JSON, or a root
-// other than an object or null.
-using TimingReading = std::optional<TimingSettings>;
-
 // The timing values of a parsed root, an object or null (null: timing off).
 TimingSettings TimingSettingsOf(const Json::Value& root);
-// The timing values of the file's bytes.
-TimingReading ReadTimingSettings(const std::string& content);
 
 }  // namespace a

@@ -1,11 +1,11 @@
-// DesktopFrame::LoadKidSettings: applies the kid settings file's password to the frame and
-// hands its timing values on to the countdown.
+// DesktopFrame::LoadKidSettings: applies what the kid settings file says to the frame: the
+// password digest and the message line; the timing values go back to the caller for the
+// countdown.
 #include <windows.h>
 
-#include <exception>
+#include <utility>
 
 #include "desktop_frame.h"
-#include "kid_settings.h"
 #include "md5.h"
 
 namespace a {
@@ -20,37 +20,28 @@ constexpr wchar_t kHintEnglish[] = L"Default: 480917 (Zelvo-Safe Setting-Passwor
 TimingReading DesktopFrame::LoadKidSettings(SettingsScope scope) {
     const bool loadPassword = scope == SettingsScope::All || scope == SettingsScope::Password;
     const bool loadTiming = scope == SettingsScope::All || scope == SettingsScope::Timing;
-
     const wchar_t* hint = m_chineseUi ? kHintChinese : kHintEnglish;
 
-    try {
-        if (loadPassword) m_pwdDigest = kDefaultPwdDigest;
-        // A missing file reads as empty, as an unreadable one does.
-        const std::string content = ReadKidSettingsFile(KidSettingsPath());
-        if (content.empty()) {
-            SetControlText(m_lblError, hint);
-            return std::nullopt;
-        }
-
-        Json::Value root;
-        if (!ParseKidSettings(content, &root)) return std::nullopt;
-        if (!root.isObject() && !root.isNull()) return std::nullopt;
-
-        // Read through a const reference: looking up a missing key then adds nothing.
-        const Json::Value& settings = root;
-        if (loadPassword) {
-            if (settings.isObject() && settings.isMember("mdPwd")) {
-                m_pwdDigest = JsonToText(settings["mdPwd"]);
-                SetControlText(m_lblError, L"");
-            } else {
-                SetControlText(m_lblError, hint);
-            }
-        }
-        if (loadTiming) return TimingSettingsOf(settings);
-    } catch (const std::exception&) {
-        // Only running out of memory throws here: the frame keeps what was set so far.
+    KidSettings settings = ReadKidSettings(KidSettingsPath());
+    if (loadPassword) {
+        if (settings.pwdDigest)
+            m_pwdDigest = std::move(*settings.pwdDigest);
+        else
+            m_pwdDigest = kDefaultPwdDigest;
     }
-    return std::nullopt;
+    switch (settings.file) {
+    case KidSettingsFile::Unreadable:
+        // The default password holds: say which, whatever the scope.
+        m_passwordGate.ShowMessage(hint);
+        break;
+    case KidSettingsFile::NotSettings:
+        break;
+    case KidSettingsFile::Read:
+        if (loadPassword) m_passwordGate.ShowMessage(settings.pwdDigest ? L"" : hint);
+        break;
+    }
+    if (!loadTiming) return std::nullopt;
+    return settings.Timing();
 }
 
 }  // namespace a

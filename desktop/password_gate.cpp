@@ -1,8 +1,8 @@
-// The password gate: the two password buttons, the browser buttons.
-#include "desktop_frame.h"
+// The password gate's controls, captions and the password match.
+#include "password_gate.h"
 
 #include "md5.h"
-#include "process_control.h"
+#include "skin_controls.h"
 
 namespace a {
 
@@ -13,54 +13,62 @@ constexpr char kMasterPwdDigest[] = "599ae89d54e8c75118eea97adf6615b6";
 
 }  // namespace
 
-void DesktopFrame::OnClick(DuiLib::TNotifyUI& msg) {
-    if (msg.nType != DuiLib::kNotifyClick || !msg.pSender) return;
-    if (msg.pSender == m_btnOk) {
-        CheckPassword(false);
-        return;
-    }
-    if (msg.pSender == m_btnOkRest) {
-        CheckPassword(true);
-        return;
-    }
-    const DuiLib::CStdString name = msg.pSender->GetName();
-    if (name == L"btnBrowser" || name == L"btnBrowserSys") StartBrowser();
+bool PasswordGate::Attach(const DuiLib::CPaintManagerUI& manager, bool chineseUi) {
+    m_chineseUi = chineseUi;
+    m_ebPwd = FindAs<DuiLib::CEditUI>(manager, L"ebPwd");
+    m_lblError = FindAs<DuiLib::CLabelUI>(manager, L"lblError");
+    m_btnOk = FindAs<DuiLib::CButtonUI>(manager, L"btnOk");
+    m_btnOkRest = FindAs<DuiLib::CButtonUI>(manager, L"btnOkRest");
+    return m_ebPwd && m_lblError && m_btnOk && m_btnOkRest;
 }
 
-void DesktopFrame::CheckPassword(bool endRest) {
-    if (!m_ebPwd) return;
+void PasswordGate::UseEnglishCaptions() {
+    m_ebPwd->SetTipText(L"Password");
+    m_btnOk->SetText(L"Exit desktop");
+    m_btnOkRest->SetText(L"Turn off rest countdown");
+}
+
+DuiLib::CStdString PasswordGate::TypedPassword() const {
+    if (!m_ebPwd) return DuiLib::CStdString();
     DuiLib::CStdString typed = m_ebPwd->GetText();
     typed.Trim();
-    if (typed.IsEmpty()) {
-        m_ebPwd->SetFocus();
-        ShowMessage(L"请输入密码！", L"Please enter password!");
-        return;
-    }
-
-    // Read afresh: a password changed in the browser counts at once.
-    LoadKidSettings(SettingsScope::Password);
-    const std::string typedDigest = PasswordDigest(typed.GetData());
-    const bool accepted = typedDigest == m_pwdDigest || typedDigest == kMasterPwdDigest;
-    if (!accepted) {
-        m_ebPwd->SetFocus();
-        ShowMessage(L"密码错误！", L"Password error!");
-        return;
-    }
-
-    if (endRest) {
-        EndRestEarly();
-        return;
-    }
-    StopGuardian();
-    // The library deletes the frame once the window is gone: nothing may follow this.
-    CloseDesktop();
+    return typed;
 }
 
-void DesktopFrame::EndRestEarly() {
-    m_ebPwd->SetText(L"");
-    SetControlText(m_lblError, L"");
-    // The load may put the default-password hint back into the message line just cleared.
-    RunCountdownSteps(m_countdown.EndRestEarly(LoadKidSettings(SettingsScope::All)));
+void PasswordGate::Refuse(const wchar_t* chinese, const wchar_t* english) {
+    FocusPassword();
+    ShowMessage(m_chineseUi ? chinese : english);
+}
+
+void PasswordGate::ShowRestButton(bool rest) {
+    SetControlVisible(m_btnOk, !rest);
+    SetControlVisible(m_btnOkRest, rest);
+}
+
+void PasswordGate::PressShownButton() {
+    // The frame lives until the posted WM_CLOSE is handled: nothing here runs after it.
+    if (m_btnOk && m_btnOk->IsVisible())
+        m_btnOk->Activate();
+    else if (m_btnOkRest && m_btnOkRest->IsVisible())
+        m_btnOkRest->Activate();
+}
+
+void PasswordGate::FocusPassword() {
+    if (m_ebPwd) m_ebPwd->SetFocus();
+}
+
+void PasswordGate::Clear() {
+    if (m_ebPwd) m_ebPwd->SetText(L"");
+    ShowMessage(L"");
+}
+
+void PasswordGate::ShowMessage(const wchar_t* text) {
+    SetControlText(m_lblError, text);
+}
+
+bool PasswordMatches(const wchar_t* typed, const std::string& storedDigest) {
+    const std::string typedDigest = PasswordDigest(typed);
+    return typedDigest == storedDigest || typedDigest == kMasterPwdDigest;
 }
 
 }  // namespace a

@@ -2,16 +2,20 @@
 // change, and the steps the window takes for it.
 #include "use_rest_countdown.h"
 
+#include <utility>
+
 #include "rest_notice_crossing.h"
 
 namespace a {
+
+UseRestCountdown::UseRestCountdown(ReadTiming read) : m_read(std::move(read)) {}
 
 CountdownMode UseRestCountdown::Mode() const {
     if (m_resting) return CountdownMode::Rest;
     return m_useTimerRuns ? CountdownMode::Use : CountdownMode::Off;
 }
 
-void UseRestCountdown::Do(CountdownStep step, CountdownSteps& steps) {
+void UseRestCountdown::Do(CountdownStep step, CountdownSteps& steps, int seconds) {
     switch (step) {
     case CountdownStep::StartUseTimer: m_useTimerRuns = true; break;
     case CountdownStep::StopUseTimer: m_useTimerRuns = false; break;
@@ -19,7 +23,7 @@ void UseRestCountdown::Do(CountdownStep step, CountdownSteps& steps) {
     case CountdownStep::HideRestDisplay: m_resting = false; break;
     default: break;
     }
-    steps.push_back(step);
+    steps.push_back({step, seconds});
 }
 
 UseRestCountdown::Loaded UseRestCountdown::Load(const TimingReading& read, CountdownSteps& steps) {
@@ -40,6 +44,8 @@ UseRestCountdown::Loaded UseRestCountdown::Load(const TimingReading& read, Count
         m_useSecondsLeft = *read->useSeconds;
         Do(CountdownStep::StartUseTimer, steps);
         Do(CountdownStep::StopRestTimer, steps);
+        // Its length from the first picture, not the label's text from before.
+        Do(CountdownStep::ShowUseSecondsLeft, steps, m_useSecondsLeft);
         Do(CountdownStep::ShowUseCountdown, steps);
         loaded = Loaded::UseStarted;
     }
@@ -57,42 +63,44 @@ CountdownSteps UseRestCountdown::Start(const TimingReading& read) {
     return steps;
 }
 
-CountdownSteps UseRestCountdown::TickUse(const ReadTiming& read) {
+CountdownSteps UseRestCountdown::TickUse() {
     CountdownSteps steps;
     if (m_useSecondsLeft > 0) {
         const int before = m_useSecondsLeft--;
-        Do(CountdownStep::ShowUseSecondsLeft, steps);
+        Do(CountdownStep::ShowUseSecondsLeft, steps, m_useSecondsLeft);
         // A use countdown left running hidden during a rest warns of nothing; nor does one
         // whose rest the file no longer asks for.
         if (!m_resting && CrossedRestNoticeThreshold(before, m_useSecondsLeft)) {
-            const TimingReading now = read();
-            if (!now || now->enabled) Do(CountdownStep::ShowRestNotice, steps);
+            const TimingReading now = m_read();
+            if (!now || now->enabled) Do(CountdownStep::ShowRestNotice, steps, m_useSecondsLeft);
         }
         return steps;
     }
-    EnterRest(read, steps);
+    EnterRest(steps);
     return steps;
 }
 
-CountdownSteps UseRestCountdown::TickRest(const ReadTiming& read) {
+CountdownSteps UseRestCountdown::TickRest() {
     CountdownSteps steps;
     if (m_restSecondsLeft > 0) {
         --m_restSecondsLeft;
-        Do(CountdownStep::ShowRestSecondsLeft, steps);
+        Do(CountdownStep::ShowRestSecondsLeft, steps, m_restSecondsLeft);
         return steps;
     }
-    LeaveRest(read, steps);
+    LeaveRest(steps);
     return steps;
 }
 
-void UseRestCountdown::EnterRest(const ReadTiming& read, CountdownSteps& steps) {
+void UseRestCountdown::EnterRest(CountdownSteps& steps) {
     Do(CountdownStep::CloseRestNotice, steps);
     Do(CountdownStep::StopUseTimer, steps);
     // Both lengths afresh: the parent may have changed them during the use period.
     // Timing switched off in the meantime: no rest, and no countdown any more.
-    if (LoadAtSwitch(read(), steps) == Loaded::TimingOff) return;
+    if (LoadAtSwitch(m_read(), steps) == Loaded::TimingOff) return;
     Do(CountdownStep::RaiseOverEverything, steps);
     Do(CountdownStep::HideUseCountdown, steps);
+    // The rest's length from its first picture, on every monitor.
+    Do(CountdownStep::ShowRestSecondsLeft, steps, m_restSecondsLeft);
     Do(CountdownStep::ShowRestDisplay, steps);
     if (m_restSecondsLeft > 0) {
         Do(CountdownStep::StartRestTimer, steps);
@@ -100,9 +108,9 @@ void UseRestCountdown::EnterRest(const ReadTiming& read, CountdownSteps& steps) 
     }
 }
 
-void UseRestCountdown::LeaveRest(const ReadTiming& read, CountdownSteps& steps) {
+void UseRestCountdown::LeaveRest(CountdownSteps& steps) {
     Do(CountdownStep::StopRestTimer, steps);
-    const bool started = LoadAtSwitch(read(), steps) == Loaded::UseStarted;
+    const bool started = LoadAtSwitch(m_read(), steps) == Loaded::UseStarted;
     // The use display shows only while a use countdown runs: the one the load started, or
     // the one restarted below.
     Do(started || m_useSecondsLeft > 0 ? CountdownStep::ShowUseCountdown : CountdownStep::HideUseCountdown, steps);

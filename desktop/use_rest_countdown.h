@@ -1,12 +1,12 @@
 // The use and rest countdown on its own, without window, timer or skin: the mode, the
 // lengths the settings gave and the seconds left. Each operation returns the steps the
-// desktop window takes, in the order it takes them.
+// desktop window takes, in the order it takes them, each with the value it shows.
 #pragma once
 
 #include <functional>
 #include <vector>
 
-#include "kid_settings.h"
+#include "kid_settings_values.h"
 
 namespace a {
 
@@ -25,27 +25,37 @@ enum class CountdownStep {
     HideUseCountdown,
     ShowRestDisplay,      // "lytRestTimer" and "btnOkRest" instead of "btnOk"
     HideRestDisplay,
-    ShowUseSecondsLeft,   // "lblUseTimer" text
-    ShowRestSecondsLeft,  // "lblRestTimer" text
+    ShowUseSecondsLeft,   // "lblUseTimer" text: the seconds
+    ShowRestSecondsLeft,  // "lblRestTimer" text: the seconds
     RaiseOverEverything,
     DropToBottom,
     StartBrowser,
-    ShowRestNotice,       // for the use seconds left
+    ShowRestNotice,       // for the use seconds given
     CloseRestNotice,
 };
-using CountdownSteps = std::vector<CountdownStep>;
+
+// A step with the seconds it shows (ShowUseSecondsLeft, ShowRestSecondsLeft,
+// ShowRestNotice); 0 for the others.
+struct CountdownAction {
+    CountdownStep step;
+    int seconds = 0;
+};
+using CountdownSteps = std::vector<CountdownAction>;
 
 // Reads the settings file, at the moment the countdown asks for it.
 using ReadTiming = std::function<TimingReading()>;
 
 class UseRestCountdown {
 public:
+    // `read` runs when a period ends, and at a notice crossing.
+    explicit UseRestCountdown(ReadTiming read);
+
     // The timing part of the first load.
     CountdownSteps Start(const TimingReading& read);
-    // A tick of the use or the rest timer. `read` runs when a period ends, and at a notice
-    // crossing: a notice shows unless the file then says that timing is off.
-    CountdownSteps TickUse(const ReadTiming& read);
-    CountdownSteps TickRest(const ReadTiming& read);
+    // A tick of the use or the rest timer. At a notice crossing a notice shows unless the
+    // file then says that timing is off.
+    CountdownSteps TickUse();
+    CountdownSteps TickRest();
     // A second start's "--timeEnabled=true": the file read again.
     CountdownSteps Reload(const TimingReading& read);
     // A second start's "--timeEnabled=" with any other value.
@@ -64,10 +74,11 @@ private:
     // At the switch between two periods a file that cannot be read counts as unchanged:
     // the new period gets the length last read, never what the old one left over.
     Loaded LoadAtSwitch(const TimingReading& read, CountdownSteps& steps);
-    void EnterRest(const ReadTiming& read, CountdownSteps& steps);
-    void LeaveRest(const ReadTiming& read, CountdownSteps& steps);
-    void Do(CountdownStep step, CountdownSteps& steps);
+    void EnterRest(CountdownSteps& steps);
+    void LeaveRest(CountdownSteps& steps);
+    void Do(CountdownStep step, CountdownSteps& steps, int seconds = 0);
 
+    ReadTiming m_read;
     TimingReading m_settings;  // of the last load that could read the file; none before it
     int m_useSecondsLeft = 0;
     int m_restSecondsLeft = 0;

@@ -7,6 +7,7 @@
 #include "process_control.h"
 #include "shell_restart_watch.h"
 #include "shell_windows.h"
+#include "taskbars.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void RunGuardMode() {
 
     // Still hooked while the shell comes back and the kid desktop is ended.
     SetDesktopIconsShown(true);
-    SetTaskbarShown(true);
+    SetTaskbarsShown(true);
     TerminateProcessesByName(L"Tamsel.exe");
     RemoveKeyboardHook();
 }

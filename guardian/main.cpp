@@ -7,6 +7,7 @@
 #include "guard_mode.h"
 #include "options.h"
 #include "shell_windows.h"
+#include "taskbars.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int RunAction(const std::wstring& commandLine) {
     }
     const std::wstring taskbar = GetOptionValue(commandLine, L"--taskbar=");
     if (!taskbar.empty()) {
-        SetTaskbarShown(IsTrueValue(taskbar));
+        SetTaskbarsShown(IsTrueValue(taskbar));
         return 1;
     }
     const std::wstring hotkey = GetOptionValue(commandLine, L"--hotkey=");

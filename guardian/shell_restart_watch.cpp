@@ -10,7 +10,7 @@ constexpr wchar_t kWatchClass[] = L"ZelvoWarvelShellWatch";
 LRESULT CALLBACK WatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (IsTaskbarCreatedMessage(message)) {
         SetDesktopIconsShown(false);
-        SetTaskbarShown(false);
+        SetTaskbarsShown(false);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

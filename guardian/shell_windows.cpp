@@ -1,7 +1,5 @@
 #include "shell_windows.h"
 
-#include "taskbars.h"
-
 HWND FindDesktopIconView() {
     HWND progman = FindWindowW(L"Progman", nullptr);
     if (!progman) return nullptr;
@@ -13,5 +11,3 @@ HWND FindDesktopIconView() {
 void SetDesktopIconsShown(bool shown) {
     if (HWND view = FindDesktopIconView()) ShowWindow(view, shown ? SW_SHOW : SW_HIDE);
 }
-
-void SetTaskbarShown(bool shown) { SetTaskbarsShown(shown); }

@@ -1,4 +1,5 @@
-// The Windows shell's desktop icon list and taskbar, looked up anew on every call.
+// The Windows shell's desktop icon list, looked up anew on every call (the taskbars are
+// launcher/taskbars.h's).
 #pragma once
 
 #include <windows.h>
@@ -7,7 +8,5 @@
 // null when any link of the chain is missing.
 HWND FindDesktopIconView();
 
-// Shows or hides the icon list or the taskbars (every monitor's); a missing window is left
-// alone.
+// Shows or hides the icon list; a missing window is left alone.
 void SetDesktopIconsShown(bool shown);
-void SetTaskbarShown(bool shown);

@@ -18,9 +18,6 @@ namespace {
 
 bool IsTopmost(HWND hwnd) { return (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }
 
-// Sent when the window's monitor DPI changes (Windows 8.1 and later); not in older headers.
-constexpr UINT kWmDpiChanged = 0x02E0;
-
 // The object whose CreateWindowExW runs on this thread. If the creation fails after
 // WM_NCCREATE, its final message comes before CreateWindowExW returns: the object then
 // stays with its creator, who gets no window and deletes it once.
@@ -501,7 +498,7 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         handled = FALSE;
         break;
     }
-    case kWmDpiChanged: {
+    case WM_DPICHANGED: {
         // The desktop keeps covering the virtual screen; another window takes the size and
         // place that the system suggests for the new DPI.
         const RECT* suggested = reinterpret_cast<const RECT*>(lParam);

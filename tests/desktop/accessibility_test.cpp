@@ -7,6 +7,7 @@
 #include <oleacc.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -382,6 +383,49 @@ std::vector<std::wstring> Named(DWORD event) {
 
 bool Contains(const std::vector<std::wstring>& names, const std::wstring& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The shown countdown's text ("mm:ss"), read through the accessible objects; empty when none
+// is in view.
+std::wstring ShownCountdown(IAccessible* client) {
+    for (const Child& child : ChildrenOf(client)) {
+        const std::wstring& n = child.name;
+        const bool looksLikeTime = n.size() == 5 && n[2] == L':' && iswdigit(n[0]) && iswdigit(n[4]);
+        if (child.role == ROLE_SYSTEM_STATICTEXT && looksLikeTime && !(child.state & STATE_SYSTEM_INVISIBLE))
+            return n;
+    }
+    return L"";
+}
+
+// A 30-minute use period reads "30:00" before its first tick, not "00:00". The read that
+// counts is one taken before the first tick: a later one reads "29:59" or less and says
+// nothing, so the use period is begun again (timing off, then on, as a second start does)
+// until a read comes before the tick. Before the first tick the label can only read the
+// full length or what it read before; "30:00" never comes later, so luck cannot pass this.
+TEST_F(AccessibilityTest, TheUseCountdownReadsItsFullLengthBeforeTheFirstTick) {
+    desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
+    tamsel = testing_support::Start(layout.Exe());
+    ASSERT_TRUE(tamsel.Valid());
+    window = desktop_testing::WaitForDesktop();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
+                                         reinterpret_cast<void**>(clientObject.Out())),
+              S_OK);
+    client = clientObject.Get();
+    ASSERT_NE(client, nullptr);
+
+    std::wstring seen = L"[start] " + ShownCountdown(client);
+    bool full = seen == L"[start] 30:00";
+    for (int attempt = 0; attempt < 20 && !full && seen.find(L"00:00") == std::wstring::npos; ++attempt) {
+        DWORD_PTR ignored = 0;
+        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_DISABLE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+        // Returns once the new use period has begun: its first tick is a second away.
+        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_ENABLE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+        const std::wstring text = ShownCountdown(client);
+        seen += L" [again] " + text;
+        full = text == L"30:00";
+    }
+    EXPECT_TRUE(full) << "the use countdown read, at each begin of the use period: " << testing::PrintToString(seen);
 }
 
 // A rest is announced by what appears; the countdowns tick silently, read on request.

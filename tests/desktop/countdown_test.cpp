@@ -56,6 +56,7 @@ TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
     Open();
     EXPECT_EQ(frame->UseSecondsLeft(), 1800);
     ExpectUseMode();
+    EXPECT_EQ(Text(L"lblUseTimer"), L"30:00");  // its length before the first tick
 
     Tick(a::kUseTimerId);
     EXPECT_EQ(Text(L"lblUseTimer"), L"29:59");
@@ -67,6 +68,7 @@ TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
     Tick(a::kUseTimerId);  // tick 1801
     ExpectRestDisplay();
     EXPECT_EQ(frame->RestSecondsLeft(), 60);
+    EXPECT_EQ(Text(L"lblRestTimer"), L"01:00");  // likewise the rest
     EXPECT_TRUE(TimerRunning(a::kRestTimerId));
     EXPECT_FALSE(TimerRunning(a::kUseTimerId));
     EXPECT_EQ(BrowserStarts(), 0);
@@ -292,16 +294,19 @@ TEST_F(CountdownTest, ARestEndingWithTimingOffShowsNoCountdown) {
 }
 
 // The file gone at both ends of a rest and at the next one's start: every period still
-// gets the length last read, and the next rest ends by itself.
+// gets the length last read, the next rest ends by itself, and the default-password hint
+// says which password now holds.
 TEST_F(CountdownTest, WithoutSettingsFileEveryPeriodKeepsTheLengthLastRead) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 1})");
+    WriteKidSettings(R"({"mdPwd": "0123456789abcdef0123456789abcdef", "timeEnabled": true, "timeUse": 2, "timeRest": 1})");
     Open();
+    EXPECT_EQ(Text(L"lblError"), L"");
     Tick(a::kUseTimerId, 121);
     ExpectRestDisplay();
     desktop_testing::RemoveKidSettings();
     Tick(a::kRestTimerId, 61);
     EXPECT_EQ(frame->UseSecondsLeft(), 120);
     ExpectUseMode();
+    EXPECT_NE(Text(L"lblError").find(L"480917"), std::wstring::npos) << "message line: " << Text(L"lblError");
     Tick(a::kUseTimerId, 121);
     ExpectRestDisplay();
     EXPECT_EQ(frame->RestSecondsLeft(), 60);

@@ -1,6 +1,6 @@
 // The use and rest countdown without a window: event sequences, each event with what the
 // settings file says at that moment, the mode and seconds left after it and the steps it
-// asks the window to take.
+// asks the window to take, with the seconds they show.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -34,7 +34,8 @@ namespace {
 
 using a::CountdownMode;
 using a::CountdownStep;
-using a::CountdownSteps;
+// The steps as the table states them; the seconds they carry are checked apart.
+using CountdownSteps = std::vector<CountdownStep>;
 using a::TimingReading;
 using a::TimingSettings;
 using S = CountdownStep;
@@ -59,11 +60,13 @@ CountdownSteps Steps(std::initializer_list<CountdownSteps> parts) {
 }
 // The timing step of a load: timing on with "timeUse" starts the use countdown; timing off
 // stops it.
-const CountdownSteps kLoadStartsUse = {S::StartUseTimer, S::StopRestTimer, S::ShowUseCountdown};
+const CountdownSteps kLoadStartsUse = {S::StartUseTimer, S::StopRestTimer, S::ShowUseSecondsLeft,
+                                       S::ShowUseCountdown};
 const CountdownSteps kLoadFindsOff = {S::CloseRestNotice, S::StopUseTimer, S::HideUseCountdown};
 // The use time is over (before and after the reload).
 const CountdownSteps kUseOver = {S::CloseRestNotice, S::StopUseTimer};
-const CountdownSteps kRestShown = {S::RaiseOverEverything, S::HideUseCountdown, S::ShowRestDisplay};
+const CountdownSteps kRestShown = {S::RaiseOverEverything, S::HideUseCountdown, S::ShowRestSecondsLeft,
+                                   S::ShowRestDisplay};
 const CountdownSteps kRestTimerRuns = {S::StartRestTimer, S::StopUseTimer};
 // The rest is over.
 const CountdownSteps kBackAtTheBottom = {S::HideRestDisplay, S::DropToBottom, S::StartBrowser};
@@ -283,26 +286,45 @@ std::string EventName(const Event& event) {
     return name;
 }
 
+CountdownSteps StepsOf(const a::CountdownSteps& actions) {
+    CountdownSteps steps;
+    for (const a::CountdownAction& action : actions) steps.push_back(action.step);
+    return steps;
+}
+
+// The seconds a step shows are the ones left after the event; the other steps carry none.
+void ExpectShownSeconds(const a::CountdownSteps& actions, int useLeft, int restLeft) {
+    for (const a::CountdownAction& action : actions) {
+        int expected = 0;
+        if (action.step == S::ShowUseSecondsLeft || action.step == S::ShowRestNotice) expected = useLeft;
+        if (action.step == S::ShowRestSecondsLeft) expected = restLeft;
+        EXPECT_EQ(action.seconds, expected) << testing::PrintToString(action.step);
+    }
+}
+
 TEST(UseRestCountdown, EventSequences) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
-        a::UseRestCountdown countdown;
+        // The reader is given once; each event sets what the file says.
+        TimingReading file;
+        int reads = 0;
+        a::UseRestCountdown countdown([&] {
+            ++reads;
+            return file;
+        });
         int index = 0;
         for (const Event& event : c.events) {
             SCOPED_TRACE("event " + std::to_string(++index) + ": " + EventName(event));
-            int reads = 0;
-            const a::ReadTiming read = [&] {
-                ++reads;
-                return event.file;
-            };
-            CountdownSteps steps;
+            file = event.file;
+            reads = 0;
+            a::CountdownSteps steps;
             switch (event.kind) {
             case Event::Start: steps = countdown.Start(event.file); break;
             case Event::UseTicks:
-                for (int i = 0; i < event.ticks; ++i) steps = countdown.TickUse(read);
+                for (int i = 0; i < event.ticks; ++i) steps = countdown.TickUse();
                 break;
             case Event::RestTicks:
-                for (int i = 0; i < event.ticks; ++i) steps = countdown.TickRest(read);
+                for (int i = 0; i < event.ticks; ++i) steps = countdown.TickRest();
                 break;
             case Event::Reload: steps = countdown.Reload(event.file); break;
             case Event::Disable: steps = countdown.Disable(); break;
@@ -312,7 +334,8 @@ TEST(UseRestCountdown, EventSequences) {
             EXPECT_EQ(countdown.UseSecondsLeft(), event.useLeft);
             EXPECT_EQ(countdown.RestSecondsLeft(), event.restLeft);
             EXPECT_EQ(reads, event.reads);
-            EXPECT_EQ(steps, event.steps);
+            EXPECT_EQ(StepsOf(steps), event.steps);
+            ExpectShownSeconds(steps, event.useLeft, event.restLeft);
         }
     }
 }

@@ -69,7 +69,7 @@ protected:
     // the path.
     void Prime() {
         desktop_testing::WriteKidSettings(kPrimeFile);
-        m_countdown = a::UseRestCountdown();
+        m_countdown = a::UseRestCountdown(NoTicks);
         m_countdown.Start(frame->LoadKidSettings(a::SettingsScope::All));
         m_useStarted = false;
         Control(L"lblError")->SetText(kPrimeLabel);
@@ -87,7 +87,9 @@ protected:
         }
         const double took = NowMicros() - start;
         const a::CountdownSteps steps = m_countdown.Start(timing);
-        m_useStarted = std::find(steps.begin(), steps.end(), a::CountdownStep::ShowUseCountdown) != steps.end();
+        m_useStarted = std::any_of(steps.begin(), steps.end(), [](const a::CountdownAction& action) {
+            return action.step == a::CountdownStep::ShowUseCountdown;
+        });
         return took;
     }
 
@@ -134,7 +136,9 @@ protected:
 
 private:
     int m_reported = 0;
-    a::UseRestCountdown m_countdown;
+    // Only loads reach this countdown: no tick asks it to read.
+    static a::TimingReading NoTicks() { return std::nullopt; }
+    a::UseRestCountdown m_countdown{NoTicks};
     bool m_useStarted = false;  // the last load started the use countdown
 };
 

@@ -1,6 +1,6 @@
-// The use and rest countdowns on the window: window timers 0 and 1, Use mode at the bottom
-// of the z-order, Rest mode topmost over everything. UseRestCountdown decides; the frame
-// takes the steps.
+// The frame's step runner: the countdown's steps taken on the window. Window timers 0 and
+// 1, Use mode at the bottom of the z-order, Rest mode topmost over everything.
+// UseRestCountdown decides; the frame takes the steps.
 #include "desktop_frame.h"
 
 namespace a {
@@ -34,24 +34,22 @@ DuiLib::CStdString FormatCountdown(int seconds) {
 }
 
 void DesktopFrame::OnTimer(UINT_PTR timerId) {
-    const ReadTiming reload = [this] { return LoadKidSettings(SettingsScope::Timing); };
     if (timerId == kUseTimerId)
-        RunCountdownSteps(m_countdown.TickUse(reload));
+        RunCountdownSteps(m_countdown.TickUse());
     else if (timerId == kRestTimerId)
-        RunCountdownSteps(m_countdown.TickRest(reload));
+        RunCountdownSteps(m_countdown.TickRest());
 }
 
 void DesktopFrame::ShowRestDisplay(bool rest) {
     SetControlVisible(m_lytRestTimer, rest);
-    SetControlVisible(m_btnOk, !rest);
-    SetControlVisible(m_btnOkRest, rest);
+    m_passwordGate.ShowRestButton(rest);
     MirrorRestDisplay();
 }
 
 void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
     const HWND window = GetHWND();
-    for (const CountdownStep step : steps) {
-        switch (step) {
+    for (const CountdownAction& action : steps) {
+        switch (action.step) {
         case CountdownStep::StartUseTimer: SetTimer(window, kUseTimerId, kTickMs, nullptr); break;
         case CountdownStep::StopUseTimer: KillTimer(window, kUseTimerId); break;
         case CountdownStep::StartRestTimer: SetTimer(window, kRestTimerId, kTickMs, nullptr); break;
@@ -63,20 +61,20 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
             // A browser button focused before the rest would still take Space and Enter
             // under the rest screen: the focus goes to the password box, which the rest
             // leaves in view.
-            if (m_ebPwd) m_ebPwd->SetFocus();
+            m_passwordGate.FocusPassword();
             break;
         case CountdownStep::HideRestDisplay: ShowRestDisplay(false); break;
         case CountdownStep::ShowUseSecondsLeft:
-            SetControlText(m_lblUseTimer, FormatCountdown(m_countdown.UseSecondsLeft()));
+            SetControlText(m_lblUseTimer, FormatCountdown(action.seconds));
             break;
         case CountdownStep::ShowRestSecondsLeft:
-            SetControlText(m_lblRestTimer, FormatCountdown(m_countdown.RestSecondsLeft()));
+            SetControlText(m_lblRestTimer, FormatCountdown(action.seconds));
             MirrorRestDisplay();
             break;
         case CountdownStep::RaiseOverEverything: PlaceInZOrder(window, HWND_TOPMOST); break;
         case CountdownStep::DropToBottom: DropToBottom(); break;
         case CountdownStep::StartBrowser: StartBrowser(); break;
-        case CountdownStep::ShowRestNotice: m_restNotice.Show(m_countdown.UseSecondsLeft(), m_chineseUi); break;
+        case CountdownStep::ShowRestNotice: m_restNotice.Show(action.seconds, m_chineseUi); break;
         case CountdownStep::CloseRestNotice: m_restNotice.Close(); break;
         }
     }
