@@ -181,7 +181,7 @@ protected:
         HWND box = FindWindowExW(window, nullptr, L"Edit", nullptr);
         ASSERT_NE(box, nullptr);
         DWORD_PTR ignored = 0;
-        ASSERT_NE(SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+        ASSERT_NE(SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kDeadlineMs,
                                       &ignored),
                   0);
     }
@@ -418,9 +418,9 @@ TEST_F(AccessibilityTest, TheUseCountdownReadsItsFullLengthBeforeTheFirstTick) {
     bool full = seen == L"[start] 30:00";
     for (int attempt = 0; attempt < 20 && !full && seen.find(L"00:00") == std::wstring::npos; ++attempt) {
         DWORD_PTR ignored = 0;
-        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_DISABLE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_DISABLE, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
         // Returns once the new use period has begun: its first tick is a second away.
-        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_ENABLE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_ENABLE, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
         const std::wstring text = ShownCountdown(client);
         seen += L" [again] " + text;
         full = text == L"30:00";

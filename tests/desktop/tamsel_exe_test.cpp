@@ -159,7 +159,7 @@ TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
     COPYDATASTRUCT data = {7, sizeof payload, const_cast<char*>(payload)};
     DWORD_PTR result = 0;
     EXPECT_NE(SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                                  5000, &result),
+                                  kDeadlineMs, &result),
               0);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(tamsel.Wait(300), STILL_ACTIVE);
@@ -310,7 +310,7 @@ TEST_F(TamselExeTest, OleaccIsLoadedOnlyWhenTheAccessibleObjectsAreAskedFor) {
     EXPECT_TRUE(HasModule(modules, L"duilib.dll")) << "no module list of Tamsel.exe";
     EXPECT_FALSE(HasModule(modules, L"oleacc.dll"));
     DWORD_PTR object = 0;
-    ASSERT_NE(SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000,
+    ASSERT_NE(SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, kDeadlineMs,
                                   &object),
               0);
     EXPECT_NE(object, 0u) << "the window did not answer for its client";
@@ -487,7 +487,7 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     // remaining time crosses one minute.
     auto tick = [&] {
         DWORD_PTR result = 0;
-        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &result);
     };
     HWND notice = nullptr;
     for (int i = 0; i < 70 && !notice; ++i) {
@@ -541,7 +541,7 @@ TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     DWORD_PTR ignored = 0;
-    ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored), 0u);
+    ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0u);
     DWORD mark = GetTickCount();
     ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";  // the file was read
     ASSERT_FALSE(Topmost(window));
@@ -680,7 +680,7 @@ TEST_F(TamselExeTest, CloseRequestsFromOutsideLeaveTheDesktopRunning) {
         {"WM_CLOSE sent",
          [](HWND w) {
              DWORD_PTR ignored = 0;
-             SendMessageTimeoutW(w, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+             SendMessageTimeoutW(w, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored);
          }},
         {"SC_CLOSE", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"Alt+F4 typed",
@@ -743,18 +743,18 @@ TEST_F(TamselExeTest, LogOffIsAllowedAndRunsTheTeardown) {
 
     for (LPARAM reason : {LPARAM(0), LPARAM(ENDSESSION_LOGOFF)}) {
         DWORD_PTR answer = 0;
-        ASSERT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+        ASSERT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, kDeadlineMs, &answer), 0);
         EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
     }
     // A log-off that another program cancelled ends nothing.
     DWORD_PTR ignored = 0;
-    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
     testing_support::QuietWindow(500);
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     EXPECT_FALSE(IsWindowVisible(taskbar));
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
 
-    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(taskbar) != FALSE; }));
     EXPECT_EQ(guardian.Wait(kDeadlineMs), 0u);
     EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);

@@ -374,7 +374,7 @@ TEST_F(TwoMonitorTest, TheRestNoticeShowsOnThePrimaryMonitor) {
     HWND notice = nullptr;
     for (int i = 0; i < 70 && !notice; ++i) {
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored);
         notice = FindWindowW(a::kRestNoticeClass, nullptr);
         if (notice && !IsWindowVisible(notice)) notice = nullptr;
     }
@@ -409,7 +409,7 @@ TEST_F(TwoMonitorTest, ADisplayChangeCoversTheMonitorsAsTheyAreNow) {
     DWORD_PTR ignored = 0;
     ASSERT_NE(SendMessageTimeoutW(window, WM_DISPLAYCHANGE, 32,
                                   MAKELPARAM(screen.right - screen.left, screen.bottom - screen.top), SMTO_ABORTIFHUNG,
-                                  5000, &ignored),
+                                  kDeadlineMs, &ignored),
               0);
     ExpectCoversEveryMonitor(window);
     ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn again";

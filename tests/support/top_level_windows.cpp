@@ -21,11 +21,13 @@ HWND ShownTaskbar(DWORD timeoutMs) {
 
 bool TakeForeground(HWND window, HWND focus, DWORD timeoutMs) {
     if (!focus) focus = window;
+    // GetFocus and SetFocus see only this thread's windows.
+    const bool ours = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
     return WaitUntil(
         [&] {
-            if (GetForegroundWindow() == window && GetFocus() == focus) return true;
+            if (GetForegroundWindow() == window && (!ours || GetFocus() == focus)) return true;
             SetForegroundWindow(window);
-            SetFocus(focus);
+            if (ours) SetFocus(focus);
             return false;
         },
         timeoutMs);

@@ -36,9 +36,9 @@ HWND ThreadToolTip();
 // The text that tooltip shows for tool 1 of `owner`.
 std::wstring ToolTipText(HWND tip, HWND owner);
 
-// Brings a window of this thread to the front and gives `focus` (the window itself when
-// null) the keyboard focus, asking again until both hold: an activation of another window
-// may still arrive. False when they did not hold within timeoutMs.
+// Brings a window to the front and, when it is this thread's, gives `focus` (the window
+// itself when null) the keyboard focus, asking again until that holds: an activation of
+// another window may still arrive. False when it did not hold within timeoutMs.
 bool TakeForeground(HWND window, HWND focus = nullptr, DWORD timeoutMs = kDeadlineMs);
 
 // The top-level window a person sees at the middle of `window`.
