@@ -9,7 +9,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 
+started=$SECONDS
 bash "$root/scripts/setup.sh"
+set_up=$((SECONDS - started))
 bash "$root/scripts/configure.sh" "$build" "Unix Makefiles"
 if [ -n "${TAMSEL_TARGETS:-}" ]; then
   # shellcheck disable=SC2086
@@ -17,6 +19,8 @@ if [ -n "${TAMSEL_TARGETS:-}" ]; then
 else
   cmake --build "$build" -j"$(nproc)"
 fi
+
+built=$((SECONDS - started - set_up))
 
 # Tests run side by side in lanes, each with a Wine prefix, wineserver and display of its own
 # (wine-env.sh): TAMSEL_LANES of them, by default two per core, since most of a test's time
@@ -30,4 +34,5 @@ wine_lanes_start "$build" "$lanes"
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 600 \
   --resource-spec-file "$TAMSEL_LANES_DIR/resources.json" -j"$((lanes * TAMSEL_LANE_SLOTS))" "$@" || status=$?
+echo "set-up $set_up s, configure and build $built s, lanes and tests $((SECONDS - started - set_up - built)) s"
 exit $status
