@@ -1,4 +1,7 @@
-// The use and rest countdowns of a real frame, driven tick by tick with WM_TIMER.
+// The use and rest countdowns of a real frame, driven tick by tick with WM_TIMER: what the
+// window shows and does (labels, buttons, timers, the z-order, browser starts) as the
+// countdown's steps are taken. The countdown's rules themselves are its table's
+// (use_rest_countdown_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -221,64 +224,6 @@ TEST_F(CountdownTest, EnableWhenOffStartsUseModeFromTheFile) {
     ExpectUseMode();
     Tick(a::kUseTimerId);
     EXPECT_EQ(Text(L"lblUseTimer"), L"19:59");
-}
-
-TEST_F(CountdownTest, EnableWithoutAFileLeavesARunningCountdownAlone) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId, 5);
-    desktop_testing::RemoveKidSettings();
-    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
-    EXPECT_EQ(frame->UseSecondsLeft(), 1795);
-    ExpectUseMode();
-}
-
-TEST_F(CountdownTest, EnableFindingTimingOffStopsTheUseCountdown) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId, 5);
-    WriteKidSettings(R"({"timeEnabled": false, "timeUse": 30, "timeRest": 5})");
-    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
-    // A disabled timing must not start a rest at the next tick.
-    EXPECT_FALSE(TimerRunning(a::kUseTimerId));
-    EXPECT_FALSE(Visible(L"lytUseTimer"));
-    EXPECT_TRUE(Visible(L"btnOk"));
-    EXPECT_FALSE(Topmost());
-}
-
-TEST_F(CountdownTest, EnableDuringARestBeginsANewUsePeriod) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId);
-    ExpectRestDisplay();
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 15, "timeRest": 5})");
-    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
-    EXPECT_EQ(frame->UseSecondsLeft(), 900);
-    ExpectUseMode();
-}
-
-TEST_F(CountdownTest, DurationsChangedInTheFileCountAtTheNextSwitch) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 1})");
-    Open();
-    Tick(a::kUseTimerId, 30);
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 3})");
-    Tick(a::kUseTimerId, 31);  // the first minute runs out as it began
-    ExpectRestDisplay();
-    EXPECT_EQ(frame->RestSecondsLeft(), 180);
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 4, "timeRest": 3})");
-    Tick(a::kRestTimerId, 181);
-    EXPECT_EQ(frame->UseSecondsLeft(), 240);
-    ExpectUseMode();
-}
-
-TEST_F(CountdownTest, TimingSwitchedOffInTheFileStartsNoRest) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId, 30);
-    WriteKidSettings(R"({"timeEnabled": false, "timeUse": 1, "timeRest": 5})");
-    Tick(a::kUseTimerId, 31);  // the use time runs out and the reload finds timing off
-    ExpectOff();
-    EXPECT_FALSE(Topmost());
 }
 
 TEST_F(CountdownTest, ARestEndingWithTimingOffShowsNoCountdown) {

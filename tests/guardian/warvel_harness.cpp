@@ -76,13 +76,6 @@ std::vector<HWND> ListViewsBelow(const wchar_t* topClass) {
 }
 
 
-bool GuardMutexExists() {
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZelvoWarvel");
-    if (!mutex) return false;
-    CloseHandle(mutex);  // our handle must not keep the object alive
-    return true;
-}
-
 KidDesktopStandIns::KidDesktopStandIns(int count) {
     const std::wstring dir = testing_support::FreshTempDir(L"guardian-kid-desktop");
     const std::wstring path = dir + L"\\Tamsel.exe";

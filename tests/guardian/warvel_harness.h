@@ -51,8 +51,7 @@ std::vector<HWND> ListViewsBelow(const wchar_t* topClass);
 using testing_support::IsShown;
 using testing_support::SetShown;
 
-// True while a guardian holds the "ZelvoWarvel" mutex.
-bool GuardMutexExists();
+using testing_support::GuardMutexExists;
 
 // Kid desktop stand-ins: copies of standin.exe named Tamsel.exe, running hidden.
 class KidDesktopStandIns {

@@ -233,12 +233,17 @@ bool WaitDrawn(HWND window, DWORD timeoutMs) {
         timeoutMs);
 }
 
+bool GuardMutexExists() {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZelvoWarvel");
+    if (!mutex) return false;
+    CloseHandle(mutex);  // our handle must not keep the object alive
+    return true;
+}
+
 bool WaitGuardModeRunning(DWORD timeoutMs) {
     return WaitUntil(
         [] {
-            HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZelvoWarvel");
-            if (!mutex) return false;
-            CloseHandle(mutex);  // our handle must not keep the object alive
+            if (!GuardMutexExists()) return false;
             // The hook is set before the hot key Ctrl+Alt+K: while the guardian holds it, no
             // one else can register it.
             constexpr int kProbeId = 0x7A11;

@@ -84,6 +84,9 @@ void QuietWindow(DWORD milliseconds);
 // False when that did not come within timeoutMs.
 bool WaitDrawn(HWND window, DWORD timeoutMs = kDeadlineMs);
 
+// True while a guardian holds the "ZelvoWarvel" mutex.
+bool GuardMutexExists();
+
 // Guard mode running: a guardian holds the "ZelvoWarvel" mutex and has come to its wait for
 // the hot key, so its keyboard hook and hot key are in place. False when that did not come
 // within timeoutMs.
