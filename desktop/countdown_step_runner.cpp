@@ -58,9 +58,9 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
         case CountdownStep::HideUseCountdown: SetControlVisible(m_lytUseTimer, false); break;
         case CountdownStep::ShowRestDisplay:
             ShowRestDisplay(true);
-            // A browser button focused before the rest would still take Space and Enter
-            // under the rest screen: the focus goes to the password box, which the rest
-            // leaves in view.
+            // A browser button focused before the rest lies under the rest screen, where no
+            // key presses it: the focus goes to the password box, which the rest leaves in
+            // view, so that the keyboard still reaches what the rest offers.
             m_passwordGate.FocusPassword();
             break;
         case CountdownStep::HideRestDisplay: ShowRestDisplay(false); break;

@@ -1,5 +1,11 @@
 // DuiLib: the small UI library that draws the kid desktop from a skin file.
 // Built as its own DLL (DuiLib.dll); programs import it.
+//
+// This header is the DLL's binary contract with programs built against it. Their code calls
+// each virtual function through its slot, counted in declaration order, and allocates the
+// classes at the size their members give. So nothing is moved, removed or inserted among a
+// class's virtual functions, and no member is added: new state goes behind the pointers the
+// classes hold (m_impl, m_state, m_base), where a program never sees it.
 #pragma once
 
 #include <windows.h>
@@ -305,7 +311,10 @@ public:
     // Shows or hides the window. cx/cy 0 keep the size; x/y -1 keep the position.
     void ShowWnd(bool show, bool takeFocus, UINT reserved, int cx, int cy, int x, int y);
 
-    // Virtual operations, in this order after CWindowWnd's.
+    // Virtual operations, in this order after CWindowWnd's. The order is binding (see the top
+    // of this file): the handlers the library leaves empty (Init, LoadComBlock, the OnNc*
+    // ones, OnGetMinMaxInfo, OnMouseWheel, GetIcon, ...) hold their slots, for the programs
+    // that override them and for every function after them. They are not tidied away.
     virtual CStdString GetSkinFile();
     virtual void Init();
     virtual void InitWindow();

@@ -23,8 +23,6 @@ long AccessibleChildId(CControlUI* control);
 std::wstring AccessibleName(CControlUI* control);  // its text, else its tooltip
 long AccessibleRole(CControlUI* control);
 long AccessibleState(CControlUI* control);
-// Shown and not covered by another control (a rest screen over the browser buttons).
-bool IsPerceivable(CControlUI* control);
 
 // WM_GETOBJECT: the client's IAccessible as an LRESULT, made on the first request; 0 for
 // the other objects, which the system answers.

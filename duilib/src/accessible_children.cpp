@@ -5,6 +5,7 @@
 #include <oleacc.h>
 
 #include "control_impl.h"
+#include "input.h"
 #include "paint_manager_state.h"
 
 namespace DuiLib {
@@ -55,19 +56,10 @@ long AccessibleRole(CControlUI* control) {
     return ROLE_SYSTEM_STATICTEXT;
 }
 
-bool IsPerceivable(CControlUI* control) {
-    PaintManagerState* s = PaintManagerState::Of(control->GetManager());
-    if (!s || !s->root || !control->IsVisible()) return false;
-    // What shows at its middle is the control or lies inside it (a layout's own parts).
-    const RECT rc = control->GetPos();
-    const POINT middle{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    return IsInside(ControlImpl::Of(s->root)->HitTest(middle), control);
-}
-
 long AccessibleState(CControlUI* control) {
     const ControlImpl* impl = ControlImpl::Of(control);
     long state = 0;
-    if (!IsPerceivable(control)) state |= STATE_SYSTEM_INVISIBLE;
+    if (!IsInSight(control)) state |= STATE_SYSTEM_INVISIBLE;
     if (!control->IsEnabled()) state |= STATE_SYSTEM_UNAVAILABLE;
     if (impl->IsFocusable()) {
         state |= STATE_SYSTEM_FOCUSABLE;
@@ -76,7 +68,7 @@ long AccessibleState(CControlUI* control) {
         if (control->IsFocused() && focus && (focus == s->hwnd || focus == impl->NativeWindow()))
             state |= STATE_SYSTEM_FOCUSED;
     }
-    if (impl->IsPushed()) state |= STATE_SYSTEM_PRESSED;
+    if (IsPushed(control)) state |= STATE_SYSTEM_PRESSED;
     if (!impl->IsClickable() && !impl->NativeWindow()) state |= STATE_SYSTEM_READONLY;
     return state;
 }

@@ -5,6 +5,7 @@
 
 #include "accessible.h"
 #include "control_impl.h"
+#include "input.h"
 #include "oleacc_library.h"
 #include "paint_manager_state.h"
 
@@ -102,7 +103,7 @@ public:
         if (!m_state) return RPC_E_DISCONNECTED;
         const HWND focus = GetFocus();
         if (!focus || (focus != m_state->hwnd && GetParent(focus) != m_state->hwnd)) return S_FALSE;
-        CControlUI* control = m_state->focus;
+        CControlUI* control = m_state->input.focus;
         return Point(control && AccessibleChildId(control) ? control : nullptr, out);
     }
 
@@ -254,16 +255,15 @@ public:
             });
     }
 
-    // IAccessible: actions. Never more than the mouse could do: a button hidden, disabled
-    // or covered (the browser buttons under a rest) is not pressed, and the password
-    // buttons check the password as a click does.
+    // IAccessible: actions. Never more than the mouse could do: the press rule (input.h)
+    // refuses a button hidden, disabled or covered (the browser buttons under a rest), and
+    // the password buttons check the password as a click does.
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
         return Answer(
             child, [&](IAccessible* other, VARIANT id) { return other->accDoDefaultAction(id); },
             [&](CControlUI* control) {
                 if (!ControlImpl::Of(control)->IsClickable()) return DISP_E_MEMBERNOTFOUND;
-                if (!IsPerceivable(control) || !control->IsEnabled()) return E_FAIL;
-                return control->Activate() ? S_OK : E_FAIL;
+                return Press(control) ? S_OK : E_FAIL;
             });
     }
 
@@ -272,7 +272,7 @@ public:
             child, [&](IAccessible* other, VARIANT id) { return other->accSelect(flags, id); },
             [&](CControlUI* control) {
                 if (flags != SELFLAG_TAKEFOCUS || !ControlImpl::Of(control)->IsFocusable()) return E_INVALIDARG;
-                if (!IsPerceivable(control) || !control->IsEnabled()) return E_FAIL;
+                if (!IsReachable(control)) return E_FAIL;
                 SetFocusControl(control->GetManager(), control, true);
                 return S_OK;
             });

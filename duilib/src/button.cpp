@@ -15,7 +15,6 @@ public:
 
     bool IsFocusable() const override { return true; }
     bool IsClickable() const override { return true; }
-    bool IsPushed() const override { return pushed; }
 
     // Mouse and keyboard clicks both come here.
     bool Activate() override {
@@ -24,20 +23,12 @@ public:
         return true;
     }
 
-    void OnMouse(UINT message) override {
-        bool wasHot = hot, wasPushed = pushed;
-        switch (message) {
-        case WM_MOUSEMOVE: hot = true; break;
-        case WM_MOUSELEAVE: hot = false; break;
-        case WM_LBUTTONDOWN: pushed = true; break;
-        case WM_LBUTTONUP:
-        case WM_CAPTURECHANGED: pushed = false; break;
-        default: break;
-        }
-        if (wasHot != hot || wasPushed != pushed) Invalidate();
+    void ShowInputState(bool isHot, bool isPushed) override {
+        if (hot == isHot && pushed == isPushed) return;
+        hot = isHot;
+        pushed = isPushed;
+        Invalidate();
     }
-
-    void ForgetMouse() override { hot = pushed = false; }
 
     bool SetAttribute(const std::wstring& n, const wchar_t* value) override {
         static const std::pair<const wchar_t*, DWORD ButtonImpl::*> kColours[] = {

@@ -9,6 +9,7 @@
 #include "font_cache.h"
 #include "high_contrast.h"
 #include "image_cache.h"
+#include "input.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -245,14 +246,8 @@ bool CControlUI::IsVisible() const { return SetUpTheTree(this, &ControlImpl::vis
 
 void CControlUI::SetVisible(bool visible) {
     if (m_impl->visible == visible) return;
-    if (PaintManagerState* s = !visible ? PaintManagerState::Of(m_impl->manager) : nullptr) {
-        // Forget state that points into what disappears.
-        if (IsInside(s->focus, this)) s->focus = nullptr;
-        if (IsInside(s->hot, this)) s->hot = nullptr;
-        if (IsInside(s->pushed, this)) s->pushed = nullptr;
-    }
+    if (PaintManagerState* s = !visible ? PaintManagerState::Of(m_impl->manager) : nullptr) ForgetInput(s, this);
     m_impl->visible = visible;
-    m_impl->ForgetMouse();
     RelayoutAfterChange(this);
     RaiseVisibilityEvents(this, visible);
 }
@@ -297,7 +292,7 @@ void CControlUI::SetFocus() {
 
 bool CControlUI::IsFocused() const {
     PaintManagerState* s = PaintManagerState::Of(m_impl->manager);
-    return s && s->focus == this;
+    return s && s->input.focus == this;
 }
 
 bool CControlUI::IsEnabled() const { return SetUpTheTree(this, &ControlImpl::enabled); }

@@ -23,14 +23,13 @@ public:
     virtual std::wstring Text() const { return text; }
     virtual void SetText(const std::wstring& value);
     virtual bool IsFocusable() const { return false; }
-    // Buttons: the mouse and the Space key press them, and a click activates them.
+    // Buttons: the mouse, Space, Enter and a screen reader press them (input.cpp), and a
+    // press activates them.
     virtual bool IsClickable() const { return false; }
     virtual bool Activate() { return false; }
-    // Mouse messages (move, leave, button down and up, capture lost) for a clickable kind.
-    virtual void OnMouse(UINT) {}
-    virtual bool IsPushed() const { return false; }
-    // Visibility changed: a shown or hidden button starts neither hot nor pushed.
-    virtual void ForgetMouse() {}
+    // How a clickable kind looks: under the pointer, held down. Told by input.cpp, which
+    // keeps the state.
+    virtual void ShowInputState(bool /*hot*/, bool /*pushed*/) {}
     virtual void Place(const RECT& rc) { pos = rc; }
     // False when the kind does not know the attribute.
     virtual bool SetAttribute(const std::wstring& name, const wchar_t* value);

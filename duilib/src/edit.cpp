@@ -4,6 +4,7 @@
 
 #include "control_impl.h"
 #include "high_contrast.h"
+#include "input.h"
 #include "paint_manager_state.h"
 #include "render.h"
 
@@ -224,7 +225,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFOCUS: {
         LRESULT result = CallWindowProcW(oldProc, hwnd, msg, wParam, lParam);
-        if (state && state->focus != edit->owner) SetFocusControl(edit->manager, edit->owner, false);
+        if (state && state->input.focus != edit->owner) SetFocusControl(edit->manager, edit->owner, false);
         edit->Invalidate();
         InvalidateRect(hwnd, nullptr, TRUE);
         return result;

@@ -6,6 +6,7 @@
 #include "control_impl.h"
 #include "font_cache.h"
 #include "image_cache.h"
+#include "input.h"
 
 namespace DuiLib {
 
@@ -41,7 +42,7 @@ void AttachRoot(CPaintManagerUI* manager, CControlUI* root) {
 
 void DetachRoot(CPaintManagerUI* manager) {
     PaintManagerState* s = PaintManagerState::Of(manager);
-    s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
+    ForgetInput(s, nullptr);
     delete s->root;
     s->root = nullptr;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "input.h"
 
 namespace DuiLib {
 
@@ -57,14 +58,11 @@ struct PaintManagerState {
     CControlUI* root = nullptr;
     RECT rootRect{};  // empty: the whole client area
     std::vector<Backdrop> backdrops;
-    CControlUI* focus = nullptr;
-    CControlUI* hot = nullptr;
-    CControlUI* pushed = nullptr;
+    InputState input;  // input.cpp
     CControlUI* tipOwner = nullptr;
     INotifyUI* notifier = nullptr;
     CBaseWnd* owner = nullptr;
     HWND toolTip = nullptr;
-    bool trackingLeave = false;
     std::map<std::wstring, HFONT> fonts;
     ImageCache* imageCache = nullptr;  // image_cache.cpp; freed by FreeImages
     PaintBuffer paintBuffer;
@@ -74,13 +72,6 @@ struct PaintManagerState {
 
 // Notifications (notify.cpp).
 void SendNotify(CControlUI* sender, int type);
-// Focus and the window's keys (focus.cpp).
-void SetFocusControl(CPaintManagerUI* manager, CControlUI* control, bool fromKeyboard);
-void MoveFocus(PaintManagerState* state, bool backwards);
-// The one way of Enter, Escape and Tab, whether they come from the message loop, the window
-// or the edit box: Tab moves the focus; Enter and Escape go to OnDefaultKey, and an Enter it
-// leaves clicks the focused button. True when used.
-bool HandleWindowKey(PaintManagerState* state, WPARAM key);
 // The tooltip (tooltip.cpp): its text for the control under the mouse (null: none), its
 // font and width at the window's DPI, its end.
 void UpdateToolTip(PaintManagerState* state, CControlUI* control);
@@ -92,6 +83,8 @@ void DetachRoot(CPaintManagerUI* manager);
 // Where the root and the backdrops lie (root_placement.cpp): the root's rectangle, both laid
 // out, the backdrops drawn and freed.
 RECT RootRect(PaintManagerState* state);
+// The window's size changed: the root takes its rectangle anew where that moved it.
+void FitRoot(PaintManagerState* state);
 void PlaceRoot(PaintManagerState* state);
 void PaintBackdrops(PaintManagerState* state, HDC hdc, const RECT& rcPaint);
 void FreeBackdrops(PaintManagerState* state);

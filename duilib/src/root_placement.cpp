@@ -13,6 +13,15 @@ RECT RootRect(PaintManagerState* s) {
     return client;
 }
 
+void FitRoot(PaintManagerState* s) {
+    if (!s->root) return;
+    const RECT place = RootRect(s);
+    const RECT old = s->root->GetPos();
+    if (EqualRect(&old, &place)) return;
+    s->root->SetPos(place);
+    if (s->hwnd) InvalidateRect(s->hwnd, nullptr, FALSE);
+}
+
 void PlaceRoot(PaintManagerState* s) {
     for (const Backdrop& backdrop : s->backdrops) backdrop.control->SetPos(backdrop.rc);
     if (s->root) s->root->SetPos(RootRect(s));

@@ -4,6 +4,7 @@
 #include "accessible.h"
 #include "control_impl.h"
 #include "high_contrast.h"
+#include "input.h"
 #include "paint_manager_state.h"
 #include "skin_builder.h"
 
@@ -207,6 +208,7 @@ void CBaseWnd::ShowWnd(bool show, bool takeFocus, UINT, int cx, int cy, int x, i
     }
 }
 
+// Empty ones hold their slots in the virtual table (UIlib.h), here and below.
 CStdString CBaseWnd::GetSkinFile() { return CStdString(); }
 void CBaseWnd::Init() {}
 void CBaseWnd::InitWindow() {}
@@ -225,7 +227,7 @@ LRESULT CBaseWnd::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 
 LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-    s->focus = s->hot = s->pushed = s->tipOwner = nullptr;
+    ForgetInput(s, nullptr);
     DestroyToolTip(s);
     DisconnectAccessible(s);
     bHandled = FALSE;
@@ -233,66 +235,32 @@ LRESULT CBaseWnd::OnDestroy(UINT, WPARAM, LPARAM, BOOL& bHandled) {
 }
 
 LRESULT CBaseWnd::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    CControlUI* root = m_PaintManager.GetRoot();
-    if (root) {
-        PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-        const RECT place = RootRect(s);
-        RECT old = root->GetPos();
-        if (!EqualRect(&old, &place)) {
-            root->SetPos(place);
-            InvalidateRect(m_hWnd, nullptr, FALSE);
-        }
-    }
+    FitRoot(PaintManagerState::Of(&m_PaintManager));
     bHandled = FALSE;
     return 0;
 }
 
 LRESULT CBaseWnd::OnKillFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-    if (s->focus && !ControlImpl::Of(s->focus)->NativeWindow()) s->focus->Invalidate();
+    WindowFocusLost(PaintManagerState::Of(&m_PaintManager));
     bHandled = FALSE;
     return 0;
 }
 
-// The window got the focus back (activation): hand it on to the focused edit.
 LRESULT CBaseWnd::OnSetFocus(UINT, WPARAM, LPARAM, BOOL& bHandled) {
-    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-    if (s->focus) {
-        HWND native = ControlImpl::Of(s->focus)->NativeWindow();
-        if (!native) {
-            s->focus->Invalidate();
-            RaiseFocusEvent(s->focus);  // the system has just announced the window itself
-        } else if (s->focus->IsVisible()) {
-            ::SetFocus(native);
-        }
-    }
+    WindowFocusGained(PaintManagerState::Of(&m_PaintManager));
     bHandled = FALSE;
     return 0;
 }
 
 namespace {
 
-CControlUI* ControlAt(CControlUI* root, POINT pt) { return root ? ControlImpl::Of(root)->HitTest(pt) : nullptr; }
-
-// The control hit when it is an enabled button: only those react to the mouse.
-CControlUI* EnabledButton(CControlUI* hit) {
-    return hit && ControlImpl::Of(hit)->IsClickable() && hit->IsEnabled() ? hit : nullptr;
-}
-
-CControlUI* ButtonAt(CControlUI* root, POINT pt) { return EnabledButton(ControlAt(root, pt)); }
-
 POINT PointOf(LPARAM lParam) { return POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
 }  // namespace
 
-LRESULT CBaseWnd::OnLButtonDown(UINT uMsg, WPARAM, LPARAM lParam, BOOL& bHandled) {
-    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-    CControlUI* button = ButtonAt(s->root, PointOf(lParam));
-    if (button) {
-        s->pushed = button;
-        SetCapture(m_hWnd);
-        ControlImpl::Of(button)->OnMouse(uMsg);
-    }
+// The mouse is the input part's (input.cpp); these keep their slots for the programs.
+LRESULT CBaseWnd::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    PointerDown(PaintManagerState::Of(&m_PaintManager), PointOf(lParam));
     bHandled = TRUE;
     return 0;
 }
@@ -302,42 +270,20 @@ LRESULT CBaseWnd::OnLButtonDblClk(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHan
     return OnLButtonDown(WM_LBUTTONDOWN, wParam, lParam, bHandled);
 }
 
-LRESULT CBaseWnd::OnLButtonUp(UINT uMsg, WPARAM, LPARAM lParam, BOOL& bHandled) {
-    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-    CControlUI* pushed = s->pushed;
-    s->pushed = nullptr;
-    if (GetCapture() == m_hWnd) ReleaseCapture();
-    if (pushed) {
-        ControlImpl::Of(pushed)->OnMouse(uMsg);
-        if (ButtonAt(s->root, PointOf(lParam)) == pushed) pushed->Activate();
-    }
+LRESULT CBaseWnd::OnLButtonUp(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
+    PointerUp(PaintManagerState::Of(&m_PaintManager), PointOf(lParam));
     bHandled = TRUE;
     return 0;
 }
 
 LRESULT CBaseWnd::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
-    PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
-    POINT pt = PointOf(lParam);
-    CControlUI* hit = ControlAt(s->root, pt);
-    CControlUI* button = EnabledButton(hit);
-    if (s->pushed && button != s->pushed) button = nullptr;
-    if (button != s->hot) {
-        if (s->hot) ControlImpl::Of(s->hot)->OnMouse(WM_MOUSELEAVE);
-        s->hot = button;
-        if (button) ControlImpl::Of(button)->OnMouse(WM_MOUSEMOVE);
-    }
-    if (hit != s->tipOwner) UpdateToolTip(s, hit && !ControlImpl::Of(hit)->toolTip.empty() ? hit : nullptr);
-    // Leave tracking only while a button looks hot: the system watches a tracked cursor
-    // with a timer, which would wake a full-screen window all day long.
-    const bool wantLeave = s->hot != nullptr;
-    if (wantLeave != s->trackingLeave) {
-        TRACKMOUSEEVENT tme{sizeof(tme), wantLeave ? TME_LEAVE : TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-        if (TrackMouseEvent(&tme)) s->trackingLeave = wantLeave;
-    }
+    PointerMoved(PaintManagerState::Of(&m_PaintManager), PointOf(lParam));
     bHandled = TRUE;
     return 0;
 }
 
+// Empty, and kept: each holds its slot in the virtual table, which programs built against
+// UIlib.h call by position.
 LRESULT CBaseWnd::OnNcActivate(UINT, WPARAM, LPARAM, BOOL& bHandled) {
     bHandled = FALSE;
     return 0;
@@ -376,11 +322,7 @@ LRESULT CBaseWnd::OnSetCursor(UINT, WPARAM wParam, LPARAM lParam, BOOL& bHandled
         bHandled = FALSE;
         return 0;
     }
-    POINT pt;
-    GetCursorPos(&pt);
-    ScreenToClient(m_hWnd, &pt);
-    bool overButton = ButtonAt(m_PaintManager.GetRoot(), pt) != nullptr;
-    SetCursor(LoadCursorW(nullptr, overButton ? IDC_HAND : IDC_ARROW));
+    ShowPointerCursor(PaintManagerState::Of(&m_PaintManager));
     bHandled = TRUE;
     return TRUE;
 }
@@ -428,6 +370,46 @@ CControlUI* CBaseWnd::CreateControl(const wchar_t*) { return nullptr; }
 
 const wchar_t* CBaseWnd::GetWindowClassName() const { return m_base->className.c_str(); }
 
+namespace {
+
+// A desktop window stays where its owner puts it (bottom, or topmost): activation must not
+// lift it over the programs the child is using.
+void KeepDesktopOrder(HWND hwnd, int windowType, LPARAM lParam) {
+    auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
+    if (windowType == kWindowDesktop && !(pos->flags & SWP_NOZORDER) && !IsTopmost(hwnd) &&
+        pos->hwndInsertAfter == HWND_TOP)
+        pos->flags |= SWP_NOZORDER;
+}
+
+// The desktop keeps covering the virtual screen; another window takes the size and place
+// that the system suggests for the new DPI. The window may have more to do (a desktop
+// covers the monitors anew).
+void FollowDpi(PaintManagerState* s, int windowType, WPARAM wParam, LPARAM lParam) {
+    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+    if (windowType != kWindowDesktop && suggested)
+        SetWindowPos(s->hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ApplyDpi(s, HIWORD(wParam));
+}
+
+// WM_CTLCOLOR*: the brush of a control's native window (the edit), 0 for another child.
+LRESULT NativeColours(PaintManagerState* s, LPARAM child, WPARAM dc) {
+    const HWND native = reinterpret_cast<HWND>(child);
+    CControlUI* owner =
+        FindInTree(s->root, [native](CControlUI* c) { return ControlImpl::Of(c)->NativeWindow() == native; });
+    return owner ? reinterpret_cast<LRESULT>(ControlImpl::Of(owner)->NativeColors(reinterpret_cast<HDC>(dc))) : 0;
+}
+
+// The hint of an edit appears and disappears with its first character.
+bool RepaintEditHint(WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) != EN_CHANGE || !lParam) return false;
+    InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, TRUE);
+    return true;
+}
+
+}  // namespace
+
+// One line a message: the library's parts do the work.
 LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     PaintManagerState* s = PaintManagerState::Of(&m_PaintManager);
     if (!s->hwnd) s->hwnd = m_hWnd;
@@ -459,89 +441,21 @@ LRESULT CBaseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL: result = OnMouseWheel(uMsg, wParam, lParam, handled); break;
     case WM_SETCURSOR: result = OnSetCursor(uMsg, wParam, lParam, handled); break;
     case WM_SYSCOMMAND: result = OnSysCommand(uMsg, wParam, lParam, handled); break;
-    case WM_KEYDOWN:
-        if (wParam == VK_SPACE && s->focus && ControlImpl::Of(s->focus)->IsClickable()) {
-            ControlImpl::Of(s->focus)->OnMouse(WM_LBUTTONDOWN);
-        } else if (!HandleWindowKey(s, wParam)) {
-            handled = FALSE;
-        }
-        break;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE && s->focus && ControlImpl::Of(s->focus)->IsPushed()) {
-            CControlUI* button = s->focus;
-            ControlImpl::Of(button)->OnMouse(WM_LBUTTONUP);
-            button->Activate();
-        } else {
-            handled = FALSE;
-        }
-        break;
-    case WM_MOUSELEAVE:
-        s->trackingLeave = false;
-        if (s->hot && !s->pushed) {
-            ControlImpl::Of(s->hot)->OnMouse(WM_MOUSELEAVE);
-            s->hot = nullptr;
-        }
-        break;
-    case WM_CAPTURECHANGED:
-        if (s->pushed && reinterpret_cast<HWND>(lParam) != m_hWnd) {
-            ControlImpl::Of(s->pushed)->OnMouse(WM_CAPTURECHANGED);
-            s->pushed = nullptr;
-        }
-        break;
-    case WM_WINDOWPOSCHANGING: {
-        // A desktop window stays where its owner puts it (bottom, or topmost): activation
-        // must not lift it over the programs the child is using.
-        auto* pos = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (m_base->windowType == kWindowDesktop && !(pos->flags & SWP_NOZORDER) && !IsTopmost(m_hWnd) &&
-            pos->hwndInsertAfter == HWND_TOP)
-            pos->flags |= SWP_NOZORDER;
-        handled = FALSE;
-        break;
-    }
-    case WM_DPICHANGED: {
-        // The desktop keeps covering the virtual screen; another window takes the size and
-        // place that the system suggests for the new DPI.
-        const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-        if (m_base->windowType != kWindowDesktop && suggested)
-            SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        ApplyDpi(s, HIWORD(wParam));
-        handled = FALSE;  // the window may have more to do (a desktop covers the monitors anew)
-        break;
-    }
-    case WM_GETOBJECT:
-        // Built on the first request: a screen reader or a test tool asks, a plain run never does.
-        result = AnswerGetObject(s, wParam, lParam);
-        handled = result != 0;
-        break;
-    case WM_SETTINGCHANGE:
-    case WM_SYSCOLORCHANGE:
-        if (uMsg == WM_SYSCOLORCHANGE || wParam == SPI_SETHIGHCONTRAST) ApplySystemLook(s);
-        handled = FALSE;
-        break;
+    case WM_KEYDOWN: handled = KeyDown(s, wParam); break;
+    case WM_KEYUP: handled = KeyUp(s, wParam); break;
+    case WM_MOUSELEAVE: PointerLeft(s); break;
+    case WM_CAPTURECHANGED: CaptureChanged(s, reinterpret_cast<HWND>(lParam)); break;
+    case WM_WINDOWPOSCHANGING: KeepDesktopOrder(m_hWnd, m_base->windowType, lParam); handled = FALSE; break;
+    case WM_DPICHANGED: FollowDpi(s, m_base->windowType, wParam, lParam); handled = FALSE; break;
+    case WM_GETOBJECT: result = AnswerGetObject(s, wParam, lParam); handled = result != 0; break;
+    case WM_SETTINGCHANGE: if (wParam == SPI_SETHIGHCONTRAST) ApplySystemLook(s); handled = FALSE; break;
+    case WM_SYSCOLORCHANGE: ApplySystemLook(s); handled = FALSE; break;
     case WM_ERASEBKGND: result = 1; break;
     case WM_PAINT: PaintWindow(s); break;
     case WM_PRINTCLIENT: PrintClient(s, reinterpret_cast<HDC>(wParam)); break;
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORSTATIC: {
-        HWND child = reinterpret_cast<HWND>(lParam);
-        CControlUI* owner =
-            FindInTree(s->root, [child](CControlUI* c) { return ControlImpl::Of(c)->NativeWindow() == child; });
-        if (owner) {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            return reinterpret_cast<LRESULT>(ControlImpl::Of(owner)->NativeColors(dc));
-        }
-        handled = FALSE;
-        break;
-    }
-    case WM_COMMAND:
-        // The hint of an edit appears and disappears with its first character.
-        if (HIWORD(wParam) == EN_CHANGE && lParam) {
-            InvalidateRect(reinterpret_cast<HWND>(lParam), nullptr, TRUE);
-            break;
-        }
-        handled = FALSE;
-        break;
+    case WM_CTLCOLOREDIT: result = NativeColours(s, lParam, wParam); handled = result != 0; break;
+    case WM_CTLCOLORSTATIC: result = NativeColours(s, lParam, wParam); handled = result != 0; break;
+    case WM_COMMAND: handled = RepaintEditHint(wParam, lParam); break;
     default:
         handled = FALSE;
         break;

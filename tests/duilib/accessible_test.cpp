@@ -8,29 +8,12 @@
 #include <vector>
 
 #include "UIlib.h"
+#include "accessible_client.h"
 #include "skin_window.h"
 #include "test_support.h"
 
 namespace {
 
-
-VARIANT ChildId(long id) {
-    VARIANT v;
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-// A skin window that counts the clicks it is told about.
-class CountingWindow : public SkinWindow {
-public:
-    using SkinWindow::SkinWindow;
-    void Notify(DuiLib::TNotifyUI& msg) override {
-        if (msg.nType == DuiLib::kNotifyClick) clicks.push_back(msg.pSender);
-        SkinWindow::Notify(msg);
-    }
-    std::vector<DuiLib::CControlUI*> clicks;
-};
 
 class AccessibleTest : public testing::Test {
 protected:
@@ -55,20 +38,8 @@ protected:
     }
 
     // The child id of a control, found by asking the client for every child's name.
-    long IdOf(const std::wstring& name) {
-        long count = 0;
-        client->get_accChildCount(&count);
-        for (long id = 1; id <= count; ++id)
-            if (NameOf(id) == name) return id;
-        return 0;
-    }
-    std::wstring NameOf(long id) {
-        BSTR name = nullptr;
-        if (client->get_accName(ChildId(id), &name) != S_OK || !name) return L"";
-        std::wstring text(name);
-        SysFreeString(name);
-        return text;
-    }
+    long IdOf(const std::wstring& name) { return ChildNamed(client, name); }
+    std::wstring NameOf(long id) { return ChildName(client, id); }
     long Number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*), long id) {
         VARIANT v;
         v.vt = VT_EMPTY;

@@ -804,3 +804,34 @@ TEST_F(WindowTest, TheSkinLiesInItsRootRectAndABackdropIsDrawnButNeverClicked) {
     root = window->Manager().GetRoot()->GetPos();
     EXPECT_TRUE(EqualRect(&root, &client));
 }
+
+// A button that goes while it looks hot (the end-rest button as a rest ends under the
+// pointer) comes back plain once the pointer has moved elsewhere.
+TEST_F(WindowTest, AButtonHiddenWithItsLayoutWhileHotComesBackPlain) {
+    Open(L"\\xml\\controls.xml");
+    CButtonUI* ok = Find<CButtonUI>(L"btnOk");
+    const RECT rc = ok->GetPos();
+    const POINT probe = {rc.left + 6, rc.top + 6};
+    const POINT away = {5, GetSystemMetrics(SM_CYSCREEN) / 2};
+    auto pointerAt = [&](POINT client) {
+        ClientToScreen(hwnd, &client);
+        POINT now{};
+        return GetCursorPos(&now) && now.x == client.x && now.y == client.y;
+    };
+    MoveMouseTo(hwnd, away);
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    UpdateWindow(hwnd);
+    const COLORREF plain = PixelAt(hwnd, probe);
+    MoveMouseTo(hwnd, Centre(ok));
+    ASSERT_TRUE(WaitUntil([&] {
+        UpdateWindow(hwnd);
+        return PixelAt(hwnd, probe) != plain;
+    }, 10000)) << "the button never looked hot";
+
+    Find(L"lytBottom")->SetVisible(false);
+    MoveMouseTo(hwnd, away);
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    Find(L"lytBottom")->SetVisible(true);
+    UpdateWindow(hwnd);
+    EXPECT_EQ(PixelAt(hwnd, probe), plain) << "the button still looks hot";
+}
