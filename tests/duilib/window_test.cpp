@@ -819,18 +819,18 @@ TEST_F(WindowTest, AButtonHiddenWithItsLayoutWhileHotComesBackPlain) {
         return GetCursorPos(&now) && now.x == client.x && now.y == client.y;
     };
     MoveMouseTo(hwnd, away);
-    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); })) << "the pointer did not move";
     UpdateWindow(hwnd);
     const COLORREF plain = PixelAt(hwnd, probe);
     MoveMouseTo(hwnd, Centre(ok));
     ASSERT_TRUE(WaitUntil([&] {
         UpdateWindow(hwnd);
         return PixelAt(hwnd, probe) != plain;
-    }, 10000)) << "the button never looked hot";
+    })) << "the button never looked hot";
 
     Find(L"lytBottom")->SetVisible(false);
     MoveMouseTo(hwnd, away);
-    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); })) << "the pointer did not move";
     Find(L"lytBottom")->SetVisible(true);
     UpdateWindow(hwnd);
     EXPECT_EQ(PixelAt(hwnd, probe), plain) << "the button still looks hot";
