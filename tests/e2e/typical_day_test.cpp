@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -201,9 +202,17 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     ASSERT_TRUE(WaitUntil([&] { return !Topmost(desktop); }, 60000 + kDeadlineMs)) << "the rest did not end";
     EXPECT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 2; }));
     EXPECT_FALSE(IsWindowVisible(taskbar));
-    // The new browser window takes the focus when it shows: the parent clicks after that.
+    // The new browser window (its trace's last line names its process) takes the focus when
+    // it shows: the parent clicks after that.
     EXPECT_TRUE(WaitUntil([] { return VisibleBrowserWindows() == 2; }));
-    EXPECT_TRUE(WaitUntil([] { return IsBrowserWindow(GetForegroundWindow()); })) << "no browser window took the focus";
+    const std::string lines = ReadFileBytes(trace);
+    const size_t lastPid = lines.rfind("pid=");
+    const DWORD newBrowser = lastPid == std::string::npos ? 0 : std::strtoul(lines.c_str() + lastPid + 4, nullptr, 10);
+    EXPECT_TRUE(WaitUntil([&] {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+        return owner == newBrowser && IsBrowserWindow(GetForegroundWindow());
+    })) << "the new browser window did not take the focus";
 
     // Evening: the parent types the password and presses Enter. As a person would, the
     // parent types it again when the box does not show it all (on a loaded machine a
@@ -229,6 +238,8 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
         attempts += " " + testing::PrintToString(typed()) + " (foreground " + testing::PrintToString(foreground()) + ")";
     }
     ASSERT_EQ(typed(), kPassword) << "the password box did not get the keys:" << attempts;
+    // The next use period is one minute too: a rest begun by now would take the Enter.
+    ASSERT_FALSE(Topmost(desktop)) << "the next rest began before the password was typed:" << attempts;
     PressKey(VK_RETURN);
 
     EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
