@@ -147,7 +147,7 @@ protected:
     }
 };
 
-HWND WaitForDesktop(DWORD timeoutMs = 15000) {
+HWND WaitForDesktop(DWORD timeoutMs = testing_support::kDeadlineMs) {
     HWND window = nullptr;
     WaitUntil([&] { return (window = FindWindowW(nullptr, L"Zelvo/TamselDesktop")) && IsWindowVisible(window); },
               timeoutMs);
@@ -181,28 +181,28 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardian not started";
     // Right after the prefix's desktop started, its explorer may show the taskbar once more.
-    EXPECT_TRUE(WaitUntil([&] { return !IsShown(taskbar); }, 5000)) << "the taskbar stays visible";
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(taskbar); })) << "the taskbar stays visible";
 
     // The use time runs out: a rest, topmost.
-    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "the rest screen is not topmost";
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); })) << "the rest screen is not topmost";
     // The password ends the rest early and starts the browser.
     TypePassword(window);
-    EXPECT_TRUE(WaitUntil([&] { return testing_support::FileExists(browserTrace); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::FileExists(browserTrace); }))
         << "the browser was not started after the rest";
     // Timing switched off by a second start, then on again, then a plain second start.
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=false"), 0u);
-    EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); }));
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=true"), 0u);
-    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "the second rest screen is not topmost";
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); })) << "the second rest screen is not topmost";
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=false"), 0u);
     EXPECT_EQ(testing_support::RunAndWait(tamselPath), 0u);
     // The password exit.
     TypePassword(window);
-    EXPECT_EQ(WaitPumping(tamsel, 10000), 0u) << "the password exit did not end Tamsel";
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_EQ(WaitPumping(tamsel, testing_support::kDeadlineMs), 0u) << "the password exit did not end Tamsel";
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsShown(taskbar));
     testing_support::KillProcesses(L"Zelvo.exe");
-    testing_support::PumpMessages(300);
+    testing_support::QuietWindow(300);  // a late write would show in the snapshot
 
     const Snapshot after = Take();
     EXPECT_EQ(testing_support::ReadFileBytes(desktop_testing::KidSettingsFile()), settings);

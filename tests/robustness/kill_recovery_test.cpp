@@ -42,13 +42,12 @@ std::string Describe(const ShellState& s) {
 }
 
 HWND WaitForDesktop(bool topmost) {
-    const DWORD timeoutMs = topmost ? 5000 : 15000;
     HWND window = nullptr;
     bool found = WaitUntil([&] {
         window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
         return window && IsWindowVisible(window) &&
                (!topmost || (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST));
-    }, timeoutMs);
+    });
     return found ? window : nullptr;
 }
 
@@ -94,7 +93,7 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
         testing_support::KillProcesses(L"Warvel.exe");
     else
         tamsel.Kill();
-    testing_support::PumpMessages(500);
+    testing_support::QuietWindow(500);  // nothing tidies up, not even late
     ShellState killed = Observe();
     std::printf("[kill] %s\n  running: %s\n  killed:  %s\n", c.name, Describe(running).c_str(), Describe(killed).c_str());
 
@@ -118,12 +117,12 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
     if (c.killGuardian) {
         // The running desktop stays; the second instance restores it, starts a new guardian
         // and ends.
-        EXPECT_EQ(WaitPumping(again, 15000), 0u);
+        EXPECT_EQ(WaitPumping(again, testing_support::kDeadlineMs), 0u);
     }
     HWND window = WaitForDesktop(false);
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "no guardian after the new start";
-    testing_support::PumpMessages(500);
+    EXPECT_TRUE(testing_support::WaitGuardModeRunning()) << "no guardian guarding after the new start";
+    EXPECT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     ShellState recovered = Observe();
     std::printf("  new start: %s\n", Describe(recovered).c_str());
     EXPECT_TRUE(recovered.windowPresent);
@@ -132,11 +131,11 @@ TEST_P(KillRecovery, NewStartRecoversAWorkingDesktop) {
 
     // A clean end (log-off): the frame's teardown shows the taskbar and ends the guardian.
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; }));
     if (!c.killGuardian) {
-        EXPECT_EQ(again.Wait(5000), 0u);
+        EXPECT_EQ(again.Wait(testing_support::kDeadlineMs), 0u);
     }
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsShown(taskbar)) << "the taskbar stayed hidden after a clean close";
     std::printf("  after a clean close: taskbar shown %s, guardian running %s\n", IsShown(taskbar) ? "yes" : "no",
                 CountProcesses(L"Warvel.exe") ? "yes" : "no");

@@ -60,15 +60,11 @@ DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs) {
 void PressKeys(const std::vector<WORD>& keys) {
     for (WORD key : keys) {
         testing_support::PressKey(key);
-        testing_support::PumpMessages(30);
+        testing_support::WaitInputTaken();
     }
 }
 
-void BringToFront(HWND window) {
-    SetForegroundWindow(window);
-    SetFocus(window);
-    testing_support::PumpMessages(100);
-}
+void BringToFront(HWND window) { testing_support::TakeForeground(window); }
 
 namespace {
 struct ProbeState {
@@ -93,7 +89,7 @@ int ProbeF1Blocked() {
     BringToFront(probe);
     // F1 first, then the letter A as a control: once A arrived, F1 had its chance.
     PressKeys({VK_F1, 'A'});
-    testing_support::WaitUntil([&] { return state.sawA; }, 2000);
+    testing_support::WaitUntil([&] { return state.sawA; });
     int result = !state.sawA ? -1 : state.sawF1 ? 0 : 1;
     DestroyWindow(probe);
     return result;
