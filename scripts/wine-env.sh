@@ -10,6 +10,12 @@
 #   xorg_two_monitors_start PRIMARY SECOND WHERE
 #                             -> DISPLAY of a new Xorg with two monitors side by side, XORG_PID
 #   wine_prefix_ready         -> creates and tunes the prefix once, starts a persistent wineserver
+#   wine_prefix_make          -> creates and tunes the prefix once, no server left running;
+#                                a copy of TAMSEL_PREFIX_TEMPLATE when that names a ready one
+#   wine_lanes_start BUILD N  -> N lanes under BUILD/lanes for tests that run side by side,
+#                                each with a prefix, wineserver, Xvfb and desktop keeper of its
+#                                own (see below); BUILD/lanes/resources.json for ctest
+#   wine_lanes_stop           -> stops what wine_lanes_start started
 #   wine_keep_desktop EXE     -> runs a window-holding program for the session (see below)
 #   wine_set_dpi DPI          -> the prefix's display DPI (LogPixels), wineserver restarted
 #   wine_run_logged ARGS...   -> wine ARGS, its output printed once it ends
@@ -135,7 +141,25 @@ xorg_two_monitors_start() {
 }
 
 wine_prefix_ready() {
+  wine_prefix_make
+  # Daemons started here (wineserver, services, explorer) must not inherit our output
+  # pipes, or whoever reads them (ctest, a CI log) waits for them forever.
+  wineserver -p </dev/null >/dev/null 2>&1
+  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+wine_prefix_make() {
   local marker="$WINEPREFIX/.tamsel-prefix-ready"
+  local template=${TAMSEL_PREFIX_TEMPLATE:-}
+  if [ ! -f "$marker" ] && [ -n "$template" ] && [ -f "$template/.tamsel-prefix-ready" ] && [ -z "${WINEARCH:-}" ]; then
+    # A copy of a ready prefix, which no server runs: seconds instead of a wineboot. The
+    # Windows folder (most of its size) is hard-linked: Wine and the tests only read it.
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX/drive_c"
+    (cd "$template" && find . -mindepth 1 -maxdepth 1 ! -name drive_c -exec cp -a {} "$WINEPREFIX/" \;)
+    (cd "$template/drive_c" && find . -mindepth 1 -maxdepth 1 ! -name windows -exec cp -a {} "$WINEPREFIX/drive_c/" \;)
+    cp -al "$template/drive_c/windows" "$WINEPREFIX/drive_c/windows"
+  fi
   if [ ! -f "$marker" ]; then
     echo "Creating the Wine prefix $WINEPREFIX ..."
     mkdir -p "$(dirname "$WINEPREFIX")"
@@ -151,10 +175,63 @@ wine_prefix_ready() {
     wineserver -w || true
     touch "$marker"
   fi
-  # Daemons started here (wineserver, services, explorer) must not inherit our output
-  # pipes, or whoever reads them (ctest, a CI log) waits for them forever.
-  wineserver -p </dev/null >/dev/null 2>&1
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+
+# Lanes: tests that run side by side, each in a lane of its own, see nothing of each other.
+# Lane I is BUILD/lanes/I: a Wine prefix (a copy of BUILD/lanes/template, made once) with a
+# wineserver of its own (so its mutexes, processes and windows are its own), an Xvfb display,
+# a desktop keeper, and bin -> ../../bin: a test run from lanes/I/bin finds what it puts beside
+# bin (the browser ..\Zelvo.exe) in its own lane. lanes/I/env sets WINEPREFIX and DISPLAY;
+# scripts/in-lane.sh runs a test in the lane that ctest gave it. Each lane has
+# TAMSEL_LANE_SLOTS slots (tests/CMakeLists.txt): a test takes one, a test that needs the lane
+# to itself takes them all.
+TAMSEL_LANE_SLOTS=2
+wine_lanes_start() {
+  local build=$1 count=$2
+  local lanes="$build/lanes" i dir
+  mkdir -p "$lanes"
+  wine_env_init "$lanes/template"
+  wine_prefix_make
+  export TAMSEL_PREFIX_TEMPLATE="$WINEPREFIX"
+  LANE_XVFB_PIDS=()
+  LANE_PREFIXES=()
+  for ((i = 0; i < count; i++)); do
+    dir="$lanes/$i"
+    mkdir -p "$dir"
+    ln -sfn ../../bin "$dir/bin"
+    ln -sfn ../../demo-browser "$dir/demo-browser"
+    export WINEPREFIX="$dir/wineprefix"
+    wine_prefix_make
+    xvfb_start
+    LANE_XVFB_PIDS+=("$XVFB_PID")
+    LANE_PREFIXES+=("$WINEPREFIX")
+    XVFB_PID=""
+    wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    wine_keep_desktop "$build/bin/desktop_keeper.exe"
+    printf 'export WINEPREFIX=%q DISPLAY=%q\n' "$WINEPREFIX" "$DISPLAY" >"$dir/env"
+  done
+  {
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"lane": ['
+    for ((i = 0; i < count; i++)); do
+      printf '%s{"id": "%d", "slots": %d}' "$([ "$i" = 0 ] || echo ', ')" "$i" "$TAMSEL_LANE_SLOTS"
+    done
+    printf ']}]}\n'
+  } >"$lanes/resources.json"
+  export TAMSEL_LANES_DIR="$lanes"
+}
+
+wine_lanes_stop() {
+  local prefix pid
+  for prefix in "${LANE_PREFIXES[@]}"; do
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  done
+  for pid in "${LANE_XVFB_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  LANE_PREFIXES=()
+  LANE_XVFB_PIDS=()
 }
 
 # Wine's desktop process ends a few seconds after the prefix's last window and is started

@@ -19,7 +19,7 @@
 
 namespace {
 
-using desktop_testing::kExitTimeoutMs;
+using testing_support::kDeadlineMs;
 using desktop_testing::Layout;
 using desktop_testing::Topmost;
 using testing_support::Process;
@@ -159,7 +159,7 @@ protected:
         ASSERT_TRUE(tamsel.Valid());
         window = desktop_testing::WaitForDesktop();
         ASSERT_NE(window, nullptr);
-        testing_support::PumpMessages(500);
+        ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
         ASSERT_EQ(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible,
                                              reinterpret_cast<void**>(clientObject.Out())),
                   S_OK);
@@ -170,18 +170,18 @@ protected:
     // A rest with five minutes of rest time, begun from outside as a second start does.
     void BeginRest() {
         desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
-        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
-        ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kDeadlineMs), 0u);
+        ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
         // The use period after this rest is a long one.
         desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
-        testing_support::PumpMessages(300);
+        ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the rest was not drawn";
     }
 
     void TypePassword(const wchar_t* text) {
         HWND box = FindWindowExW(window, nullptr, L"Edit", nullptr);
         ASSERT_NE(box, nullptr);
         DWORD_PTR ignored = 0;
-        ASSERT_NE(SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+        ASSERT_NE(SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, kDeadlineMs,
                                       &ignored),
                   0);
     }
@@ -218,7 +218,7 @@ TEST_F(AccessibilityTest, UseModeShowsTheButtonsByNameInTheUiLanguageInsideTheWi
     const Child browser = Named(children, captions.browser);
     testing_support::ClickAt((browser.location.left + browser.location.right) / 2,
                              (browser.location.top + browser.location.bottom) / 2);
-    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; }, 10000)) << "the click missed the button";
+    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; })) << "the click missed the button";
     testing_support::KillProcesses(L"Zelvo.exe");
 
     // The end-rest button waits hidden; the countdown is there to be read; the password box
@@ -235,8 +235,7 @@ TEST_F(AccessibilityTest, UseModeShowsTheButtonsByNameInTheUiLanguageInsideTheWi
                 countdown = countdown || (child.role == ROLE_SYSTEM_STATICTEXT && child.name.rfind(L"29:5", 0) == 0);
             }
             return countdown;
-        },
-        5000))
+        }))
         << "no countdown text among " << testing::PrintToString(names);
     int objects = 0;
     for (const Child& child : children) objects += child.object ? 1 : 0;
@@ -261,8 +260,8 @@ TEST_F(AccessibilityTest, TheBrowserButtonsDefaultActionStartsTheBrowserOnce) {
         SysFreeString(action);
         EXPECT_EQ(client->accDoDefaultAction(ChildId(button.id)), S_OK);
         ++expected;
-        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }, 10000));
-        testing_support::PumpMessages(1000);
+        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }));
+        testing_support::QuietWindow(1000);
         EXPECT_EQ(Starts(layout.Browser()), expected);
     }
 }
@@ -286,7 +285,7 @@ TEST_F(AccessibilityTest, DuringARestTheBrowserButtonsAreInvisibleAndTheirDefaul
     EXPECT_TRUE(Invisible(client, exit));
     EXPECT_FALSE(SUCCEEDED(client->accDoDefaultAction(ChildId(exit))));
     EXPECT_FALSE(Invisible(client, Named(ChildrenOf(client), captions.endRest).id));
-    testing_support::PumpMessages(1500);
+    testing_support::QuietWindow(1500);
     EXPECT_EQ(Starts(layout.Browser()), 0);
     EXPECT_TRUE(Topmost(window));
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
@@ -307,22 +306,26 @@ TEST_F(AccessibilityTest, ThePasswordButtonsStillNeedThePassword) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(attempt.typed)));
         TypePassword(attempt.typed);
         EXPECT_EQ(client->accDoDefaultAction(ChildId(endRest)), S_OK);
-        testing_support::PumpMessages(1000);
-        EXPECT_EQ(Topmost(window), !attempt.endsTheRest);
+        if (attempt.endsTheRest) {
+            EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); })) << "the rest did not end";
+        } else {
+            testing_support::QuietWindow(1000);
+            EXPECT_TRUE(Topmost(window));
+        }
     }
-    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; }, 10000)) << "the end of the rest starts it";
+    EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) == 1; })) << "the end of the rest starts it";
 
     const long exit = Named(ChildrenOf(client), captions.exit).id;
     ASSERT_NE(exit, 0);
     TypePassword(L"480916");
     EXPECT_EQ(client->accDoDefaultAction(ChildId(exit)), S_OK);
-    testing_support::PumpMessages(1500);
+    EXPECT_TRUE(WaitUntil([&] { return Named(ChildrenOf(client), captions.wrongPassword).id != 0; }))
+        << "the message line does not say so";
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
-    EXPECT_NE(Named(ChildrenOf(client), captions.wrongPassword).id, 0) << "the message line does not say so";
 
     TypePassword(L"480917");
     EXPECT_EQ(client->accDoDefaultAction(ChildId(exit)), S_OK);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
 }
 
 // --- Events, as a screen reader hears them --------------------------------------------
@@ -415,9 +418,9 @@ TEST_F(AccessibilityTest, TheUseCountdownReadsItsFullLengthBeforeTheFirstTick) {
     bool full = seen == L"[start] 30:00";
     for (int attempt = 0; attempt < 20 && !full && seen.find(L"00:00") == std::wstring::npos; ++attempt) {
         DWORD_PTR ignored = 0;
-        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_DISABLE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_DISABLE, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
         // Returns once the new use period has begun: its first tick is a second away.
-        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_ENABLE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
+        ASSERT_NE(SendMessageTimeoutW(window, a::WM_TIMING_ENABLE, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
         const std::wstring text = ShownCountdown(client);
         seen += L" [again] " + text;
         full = text == L"30:00";
@@ -431,18 +434,18 @@ TEST_F(AccessibilityTest, ARestIsAnnouncedAndTheTickingCountdownIsNot) {
     ASSERT_NO_FATAL_FAILURE(Start());
     const EventHook hook(tamsel.Id(), EVENT_OBJECT_SHOW, EVENT_OBJECT_NAMECHANGE);
     ASSERT_TRUE(hook.Set());
-    testing_support::PumpMessages(3500);
+    testing_support::QuietWindow(3500);  // three ticks
     EXPECT_TRUE(Named(EVENT_OBJECT_NAMECHANGE).empty()) << "the use countdown is announced as it ticks";
 
     ASSERT_NO_FATAL_FAILURE(BeginRest());
     const Captions captions = UiCaptions();
-    EXPECT_TRUE(WaitUntil([&] { return Contains(Named(EVENT_OBJECT_SHOW), captions.endRest); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return Contains(Named(EVENT_OBJECT_SHOW), captions.endRest); }));
     EXPECT_TRUE(Contains(Named(EVENT_OBJECT_HIDE), captions.exit));
     EXPECT_TRUE(Contains(Named(EVENT_OBJECT_NAMECHANGE), ChineseUi() ? L"休息倒计时" : L"Rest Countdown"))
         << "the rest's caption is not read out";
 
     g_events.clear();
-    testing_support::PumpMessages(3500);
+    testing_support::QuietWindow(3500);  // three ticks
     EXPECT_TRUE(Named(EVENT_OBJECT_NAMECHANGE).empty()) << "the rest countdown is announced as it ticks";
 }
 
@@ -458,10 +461,10 @@ TEST_F(AccessibilityTest, TabMovesTheFocusInTheKeyboardOrderAndRaisesAFocusEvent
     // From the password box: the exit button, round to the two browser buttons, back to the box.
     for (const wchar_t* expected : {captions.exit, captions.browser, captions.browserSys, L"<box>"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(expected)));
-        testing_support::PumpMessages(200);
+        testing_support::QuietWindow(200);  // late events of the last key are not this one's
         g_events.clear();
         testing_support::PressKey(VK_TAB);
-        ASSERT_TRUE(WaitUntil([] { return !g_events.empty(); }, 5000)) << "no focus event";
+        ASSERT_TRUE(WaitUntil([] { return !g_events.empty(); })) << "no focus event";
         EXPECT_EQ(NameOf(g_events.back(), box), expected);
     }
 
@@ -474,8 +477,8 @@ TEST_F(AccessibilityTest, TabMovesTheFocusInTheKeyboardOrderAndRaisesAFocusEvent
         testing_support::PressChord({VK_SHIFT, VK_TAB});             // back from the box to "Go online!"
         testing_support::PressKey(key);
         ++expected;
-        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }, 10000));
-        testing_support::PumpMessages(500);
+        EXPECT_TRUE(WaitUntil([&] { return Starts(layout.Browser()) >= expected; }));
+        testing_support::QuietWindow(500);
         EXPECT_EQ(Starts(layout.Browser()), expected);
         testing_support::KillProcesses(L"Zelvo.exe");
     }

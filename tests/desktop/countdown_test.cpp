@@ -1,4 +1,7 @@
-// The use and rest countdowns of a real frame, driven tick by tick with WM_TIMER.
+// The use and rest countdowns of a real frame, driven tick by tick with WM_TIMER: what the
+// window shows and does (labels, buttons, timers, the z-order, browser starts) as the
+// countdown's steps are taken. The countdown's rules themselves are its table's
+// (use_rest_countdown_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,7 +85,7 @@ TEST_F(CountdownTest, ThirtyMinutesOfUseThenOneOfRestThenUseAgain) {
     Tick(a::kRestTimerId);  // the rest is over
     EXPECT_EQ(frame->UseSecondsLeft(), 1800);
     ExpectUseMode();
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
 }
 
 // A browser button focused with Tab takes Space in Use mode; once a rest covers it, it
@@ -92,18 +95,18 @@ TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
     Open();
     auto toForeground = [&] {
         SetForegroundWindow(hwnd);
-        return testing_support::WaitUntil([&] { return GetForegroundWindow() == hwnd; }, 5000);
+        return testing_support::WaitUntil([&] { return GetForegroundWindow() == hwnd; });
     };
     DuiLib::CControlUI* browserButton = Control(L"btnBrowser");
     ASSERT_NE(browserButton, nullptr);
     ASSERT_TRUE(toForeground());
     for (int i = 0; i < 8 && !browserButton->IsFocused(); ++i) {
         testing_support::PressKey(VK_TAB);
-        testing_support::PumpMessages(100);
+        ASSERT_TRUE(testing_support::WaitInputTaken()) << "Tab was not taken";
     }
     ASSERT_TRUE(browserButton->IsFocused());
     testing_support::PressKey(VK_SPACE);
-    ASSERT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000)) << "Space did not reach the button";
+    ASSERT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "Space did not reach the button";
     testing_support::KillProcesses(L"Zelvo.exe");  // its window took the foreground
     ASSERT_TRUE(toForeground());
     ASSERT_TRUE(browserButton->IsFocused());
@@ -114,8 +117,8 @@ TEST_F(CountdownTest, ARestTakesTheFocusFromTheBrowserButtonItCovers) {
     EXPECT_TRUE(Control(L"ebPwd")->IsFocused());
     ASSERT_TRUE(toForeground());
     testing_support::PressKey(VK_SPACE);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return Text(L"ebPwd") == L" "; }, 3000)) << "Space went elsewhere";
-    testing_support::PumpMessages(1000);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return Text(L"ebPwd") == L" "; })) << "Space went elsewhere";
+    testing_support::QuietWindow(1000);
     EXPECT_EQ(BrowserStarts(), 1);
 }
 
@@ -165,7 +168,7 @@ TEST_F(CountdownTest, WithoutRestTimeTheRestLastsUntilThePassword) {
     EXPECT_TRUE(Visible(L"btnOk"));
     EXPECT_FALSE(Visible(L"btnOkRest"));
     EXPECT_FALSE(Visible(L"lytRestTimer"));
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
 }
 
 TEST_F(CountdownTest, TimingOffOrAbsentStartsNoCountdown) {
@@ -223,64 +226,6 @@ TEST_F(CountdownTest, EnableWhenOffStartsUseModeFromTheFile) {
     EXPECT_EQ(Text(L"lblUseTimer"), L"19:59");
 }
 
-TEST_F(CountdownTest, EnableWithoutAFileLeavesARunningCountdownAlone) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId, 5);
-    desktop_testing::RemoveKidSettings();
-    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
-    EXPECT_EQ(frame->UseSecondsLeft(), 1795);
-    ExpectUseMode();
-}
-
-TEST_F(CountdownTest, EnableFindingTimingOffStopsTheUseCountdown) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 30, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId, 5);
-    WriteKidSettings(R"({"timeEnabled": false, "timeUse": 30, "timeRest": 5})");
-    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
-    // A disabled timing must not start a rest at the next tick.
-    EXPECT_FALSE(TimerRunning(a::kUseTimerId));
-    EXPECT_FALSE(Visible(L"lytUseTimer"));
-    EXPECT_TRUE(Visible(L"btnOk"));
-    EXPECT_FALSE(Topmost());
-}
-
-TEST_F(CountdownTest, EnableDuringARestBeginsANewUsePeriod) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId);
-    ExpectRestDisplay();
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 15, "timeRest": 5})");
-    SendMessageW(hwnd, a::WM_TIMING_ENABLE, 0, 0);
-    EXPECT_EQ(frame->UseSecondsLeft(), 900);
-    ExpectUseMode();
-}
-
-TEST_F(CountdownTest, DurationsChangedInTheFileCountAtTheNextSwitch) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 1})");
-    Open();
-    Tick(a::kUseTimerId, 30);
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 2, "timeRest": 3})");
-    Tick(a::kUseTimerId, 31);  // the first minute runs out as it began
-    ExpectRestDisplay();
-    EXPECT_EQ(frame->RestSecondsLeft(), 180);
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 4, "timeRest": 3})");
-    Tick(a::kRestTimerId, 181);
-    EXPECT_EQ(frame->UseSecondsLeft(), 240);
-    ExpectUseMode();
-}
-
-TEST_F(CountdownTest, TimingSwitchedOffInTheFileStartsNoRest) {
-    WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 5})");
-    Open();
-    Tick(a::kUseTimerId, 30);
-    WriteKidSettings(R"({"timeEnabled": false, "timeUse": 1, "timeRest": 5})");
-    Tick(a::kUseTimerId, 31);  // the use time runs out and the reload finds timing off
-    ExpectOff();
-    EXPECT_FALSE(Topmost());
-}
-
 TEST_F(CountdownTest, ARestEndingWithTimingOffShowsNoCountdown) {
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 1})");
     Open();
@@ -290,7 +235,7 @@ TEST_F(CountdownTest, ARestEndingWithTimingOffShowsNoCountdown) {
     Tick(a::kRestTimerId, 61);
     ExpectOff();
     EXPECT_FALSE(Topmost());
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
 }
 
 // The file gone at both ends of a rest and at the next one's start: every period still
@@ -316,7 +261,7 @@ TEST_F(CountdownTest, WithoutSettingsFileEveryPeriodKeepsTheLengthLastRead) {
     EXPECT_EQ(frame->UseSecondsLeft(), 120);
     ExpectUseMode();
     // Two browser processes start a moment apart: on a loaded machine that takes a while.
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 30000))
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }))
         << "browser starts: " << BrowserStarts();
 }
 
@@ -325,7 +270,7 @@ TEST_F(CountdownTest, TheUseCountdownTicksByItself) {
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 1, "timeRest": 1})");
     Open();
     ASSERT_EQ(frame->UseSecondsLeft(), 60);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return frame->UseSecondsLeft() < 60; }, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return frame->UseSecondsLeft() < 60; }));
     // One tick or, on a busy machine, a few.
     EXPECT_EQ(Text(L"lblUseTimer"), a::FormatCountdown(frame->UseSecondsLeft()).GetData());
 }

@@ -17,10 +17,10 @@ using FirstUseTest = DesktopFrameTest;
 TEST_F(FirstUseTest, Crypt32ComesWithTheFirstBrowserStart) {
     desktop_testing::PlaceBrowser(L"standin-maker.exe");
     Open();
-    testing_support::PumpMessages(300);
+    ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the desktop was not drawn";
     EXPECT_EQ(GetModuleHandleW(L"crypt32.dll"), nullptr);
     Click(L"btnBrowser");
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
     EXPECT_NE(GetModuleHandleW(L"crypt32.dll"), nullptr);
 }
 
@@ -28,13 +28,13 @@ TEST_F(FirstUseTest, Crypt32ComesWithTheFirstBrowserStart) {
 TEST_F(FirstUseTest, CommonControlsComeWithTheFirstToolTip) {
     testing_support::MoveMouseTo(0, 0);
     Open();
-    testing_support::PumpMessages(300);
+    ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the desktop was not drawn";
     EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
     const RECT button = Control(L"btnBrowser")->GetPos();
     POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
     ClientToScreen(hwnd, &centre);
     testing_support::MoveMouseTo(centre.x, centre.y);
-    EXPECT_TRUE(testing_support::WaitUntil([] { return testing_support::ThreadToolTip() != nullptr; }, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return testing_support::ThreadToolTip() != nullptr; }));
     EXPECT_NE(GetModuleHandleW(L"comctl32.dll"), nullptr);
 }
 

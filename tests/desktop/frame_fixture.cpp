@@ -114,7 +114,7 @@ PumpResult DesktopFrameTest::Close() {
     PumpResult result;
     if (hwnd && IsWindow(hwnd)) {
         DestroyWindow(hwnd);
-        result = PumpUntilGone(hwnd, 5000);
+        result = PumpUntilGone(hwnd, testing_support::kDeadlineMs);
     }
     frame = nullptr;
     hwnd = nullptr;

@@ -63,7 +63,7 @@ protected:
     // taskbar, stops the guardian and posts WM_QUIT (drained here).
     PumpResult Close();
     // After something inside the frame closed it: pump until the window is gone.
-    PumpResult WaitClosed(DWORD timeoutMs = 5000);
+    PumpResult WaitClosed(DWORD timeoutMs = testing_support::kDeadlineMs);
 
     DuiLib::CControlUI* Control(const wchar_t* name) const;
     std::wstring Text(const wchar_t* name) const;

@@ -94,7 +94,7 @@ TEST_F(FrameTest, CopyDataIsConsumedAndTheWindowStays) {
     const char payload[] = "open something";
     COPYDATASTRUCT data = {1, sizeof payload, const_cast<char*>(payload)};
     SendMessageW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-    testing_support::PumpMessages(100);
+    testing_support::QuietWindow(100);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(Visible(L"btnOk"));
 }
@@ -109,7 +109,7 @@ TEST_F(FrameTest, SysCloseLeavesWithoutPasswordAndEndsTheGuardian) {
     const desktop_testing::PumpResult closed = WaitClosed();
     EXPECT_TRUE(closed.windowGone);
     EXPECT_TRUE(closed.quitPosted);
-    EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
+    EXPECT_NE(guardian.Wait(testing_support::kDeadlineMs), STILL_ACTIVE);
     EXPECT_EQ(testing_support::CountProcesses(L"Warvel.exe"), 0);
     EXPECT_TRUE(IsWindowVisible(taskbar));
 }
@@ -133,7 +133,7 @@ TEST_F(FrameTest, EndOfSessionGivesTheShellBackAtOnceAndClosesFromTheLoop) {
     SendMessageW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(Visible(L"btnOk"));  // the frame and its controls are still there
-    EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
+    EXPECT_NE(guardian.Wait(testing_support::kDeadlineMs), STILL_ACTIVE);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     const desktop_testing::PumpResult closed = WaitClosed();
     EXPECT_TRUE(closed.windowGone);
@@ -151,7 +151,7 @@ TEST_F(FrameTest, ClicksOnOtherControlsOrOfOtherKindsDoNothing) {
     frame->Notify(msg);
     Click(L"lblError");
     Click(L"lytBottom");
-    testing_support::PumpMessages(300);
+    testing_support::QuietWindow(300);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_EQ(BrowserStarts(), 0);
 }
@@ -164,12 +164,12 @@ TEST_F(FrameTest, BrowserButtonsStartOnlyAMakerSignedBrowser) {
         Click(L"btnBrowser");
         Click(L"btnBrowserSys");
         if (c.makerSigned) {
-            EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; }, 10000));
+            EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 2; })) << "browser starts: " << BrowserStarts();
             // No arguments, and a second start even when the browser already runs.
             const std::string trace = testing_support::ReadFileBytes(desktop_testing::BrowserPath() + L".trace");
             EXPECT_NE(trace.find("Zelvo.exe|cwd="), std::string::npos) << trace;
         } else {
-            testing_support::PumpMessages(1000);
+            testing_support::QuietWindow(1000);
             EXPECT_EQ(BrowserStarts(), 0);
         }
         Close();

@@ -131,7 +131,7 @@ TEST_F(PasswordGateTest, EndingARestEarlyStartsANewUsePeriod) {
     EXPECT_FALSE(TimerRunning(a::kRestTimerId));
     EXPECT_TRUE(TimerRunning(a::kUseTimerId));
     EXPECT_EQ(frame->UseSecondsLeft(), 1500);
-    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; }, 10000));
+    EXPECT_TRUE(testing_support::WaitUntil([] { return BrowserStarts() == 1; })) << "browser starts: " << BrowserStarts();
 }
 
 TEST_F(PasswordGateTest, EndingARestWithoutStoredDigestShowsTheHintAgain) {
@@ -152,7 +152,7 @@ TEST_F(PasswordGateTest, EnterChecksTheVisiblePasswordButton) {
     BOOL handled = FALSE;
     EXPECT_EQ(frame->OnDefaultKey(VK_RETURN, 0, handled), 0);
     EXPECT_TRUE(handled);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return RestEnded(); }, 3000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return RestEnded(); }));
 
     // In Use mode: Enter checks the exit button; a wrong password stays.
     Type(L"000000");
@@ -160,7 +160,7 @@ TEST_F(PasswordGateTest, EnterChecksTheVisiblePasswordButton) {
     EXPECT_EQ(frame->OnDefaultKey(VK_RETURN, 0, handled), 0);
     EXPECT_TRUE(handled);
     EXPECT_TRUE(testing_support::WaitUntil(
-        [&] { return Text(L"lblError") == Message(L"密码错误！", L"Password error!"); }, 3000));
+        [&] { return Text(L"lblError") == Message(L"密码错误！", L"Password error!"); }));
     EXPECT_TRUE(IsWindow(hwnd));
 
     // A good one leaves the desktop.
@@ -180,7 +180,7 @@ TEST_F(PasswordGateTest, EscapeAndOtherKeysLeaveEverythingAsItIs) {
     handled = FALSE;
     EXPECT_EQ(frame->OnDefaultKey('A', 0, handled), 1);
     EXPECT_FALSE(handled);
-    testing_support::PumpMessages(200);
+    testing_support::QuietWindow(200);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(Topmost());
     EXPECT_TRUE(Visible(L"btnOkRest"));
@@ -200,7 +200,7 @@ TEST_F(PasswordGateTest, TheExitPasswordEndsGuardianAndDesktop) {
     const desktop_testing::PumpResult closed = WaitClosed();
     EXPECT_TRUE(closed.windowGone);
     EXPECT_TRUE(closed.quitPosted);  // the frame's destructor ran
-    EXPECT_NE(guardian.Wait(5000), STILL_ACTIVE);
+    EXPECT_NE(guardian.Wait(testing_support::kDeadlineMs), STILL_ACTIVE);
     EXPECT_EQ(testing_support::CountProcesses(L"Warvel.exe"), 0);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_EQ(BrowserStarts(), 0);
@@ -210,7 +210,7 @@ TEST_F(PasswordGateTest, AWrongExitPasswordKeepsTheDesktop) {
     Open();
     Type(L"qz740392");
     Click(L"btnOk");
-    testing_support::PumpMessages(200);
+    testing_support::QuietWindow(200);
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_EQ(Text(L"lblError"), Message(L"密码错误！", L"Password error!"));
 }

@@ -15,7 +15,6 @@ namespace {
 
 using desktop_testing::DesktopFrameTest;
 using desktop_testing::WriteKidSettings;
-using testing_support::PumpMessages;
 using testing_support::WaitUntil;
 
 // ---------------------------------------------------------------------------
@@ -234,7 +233,7 @@ TEST_F(RestNoticeTest, ShowsUnlessTheFileSaysTimingIsOffAtTheCrossing) {
 TEST_F(RestNoticeTest, LiesAboveEverythingInTheWorkAreaCornerWithoutTakingFocusOrClicks) {
     WriteKidSettings(R"({"timeEnabled": true, "timeUse": 6, "timeRest": 1})");
     Open();
-    PumpMessages(300);
+    ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the desktop was not drawn";
 
     // A window of another program over the corner where the notice shows, with the focus.
     RECT work = {};
@@ -245,14 +244,11 @@ TEST_F(RestNoticeTest, LiesAboveEverythingInTheWorkAreaCornerWithoutTakingFocusO
     ASSERT_NE(other, nullptr);
     HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 10, 300, 30, other, nullptr,
                                 GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(other);
-    SetFocus(edit);
-    PumpMessages(100);
-    ASSERT_EQ(GetFocus(), edit);
+    ASSERT_TRUE(testing_support::TakeForeground(other, edit)) << "the other program did not take the focus";
 
     ASSERT_EQ(TicksUntilNotice(60), 60);
     HWND notice = ShownNotice();
-    PumpMessages(300);
+    testing_support::QuietWindow(300);  // the notice takes no focus, not even late
 
     EXPECT_EQ(GetForegroundWindow(), other);
     EXPECT_EQ(GetFocus(), edit);
@@ -327,7 +323,7 @@ TEST_F(RestNoticeTest, GoesAwayByItselfAfterAboutTenSeconds) {
     KillTimer(hwnd, a::kUseTimerId);
     HWND notice = ShownNotice();
     const DWORD shown = GetTickCount();
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }, 15000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(notice); }));
     const DWORD lasted = GetTickCount() - shown;
     EXPECT_GE(lasted, 9000u);
     EXPECT_LE(lasted, 12500u);

@@ -36,7 +36,7 @@ using testing_support::ReadFileBytes;
 using testing_support::SeenAtMiddleOf;
 using testing_support::WaitUntil;
 using desktop_testing::FocusPasswordBox;
-using desktop_testing::kExitTimeoutMs;
+using testing_support::kDeadlineMs;
 using desktop_testing::Layout;
 using desktop_testing::MakeLayout;
 using desktop_testing::Topmost;
@@ -153,20 +153,20 @@ TEST_F(TamselExeTest, CoversTheScreenHidesTheTaskbarAndGivesItBackAtTheEnd) {
     EXPECT_EQ(rc.right - rc.left, GetSystemMetrics(SM_CXVIRTUALSCREEN));
     EXPECT_EQ(rc.bottom - rc.top, GetSystemMetrics(SM_CYVIRTUALSCREEN));
     EXPECT_FALSE(Topmost(window));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
 
     // WM_COPYDATA is consumed: the call returns and the window stays.
     const char payload[] = "hello";
     COPYDATASTRUCT data = {7, sizeof payload, const_cast<char*>(payload)};
     DWORD_PTR result = 0;
     EXPECT_NE(SendMessageTimeoutW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
-                                  5000, &result),
+                                  kDeadlineMs, &result),
               0);
     EXPECT_TRUE(IsWindow(window));
     EXPECT_EQ(tamsel.Wait(300), STILL_ACTIVE);
 
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_TRUE(DesktopWindows().empty());
 }
@@ -176,7 +176,7 @@ TEST_F(TamselExeTest, ASecondPlainStartEndsAndLeavesOneWindow) {
     Process first = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe(), kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe(), kDeadlineMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
     EXPECT_EQ(first.Wait(200), STILL_ACTIVE);
     EXPECT_TRUE(IsWindowVisible(window));
@@ -186,7 +186,7 @@ TEST_F(TamselExeTest, TimingRunsWithoutADesktopEndAndCreateNone) {
     const Layout layout = MakeLayout(L"exe-timing-alone", nullptr);
     for (const wchar_t* option : {L" --timeEnabled=true", L" --timeEnabled=false", L" --timeEnabled=yes"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(option)));
-        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + option, kExitTimeoutMs), 0u);
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + option, kDeadlineMs), 0u);
         EXPECT_TRUE(DesktopWindows().empty());
         // It held no instance marker: a plain start after it is the desktop.
     }
@@ -204,7 +204,7 @@ std::vector<DWORD> CaptureBottomBar(HWND window, HWND alsoMasked = nullptr) {
     RECT rc = {};
     GetWindowRect(window, &rc);
     SetCursorPos((rc.left + rc.right) / 2, rc.top + 2);
-    testing_support::PumpMessages(300);
+    EXPECT_TRUE(testing_support::WaitDrawn(window)) << "the window was not drawn after the pointer left its buttons";
     const int width = rc.right - rc.left, height = std::min<int>(kBarRows, rc.bottom - rc.top);
     const int top = rc.bottom - height;
     HDC screen = GetDC(nullptr);
@@ -239,20 +239,19 @@ TEST_F(TamselExeTest, TimingRunsSwitchTheRunningDesktop) {
     Process tamsel = StartTamsel(layout.Exe());  // no settings: no countdown
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(1500);
     const std::vector<DWORD> off = CaptureBottomBar(window, otherWindow);
 
     // No use time at all: once timing is switched on, the rest begins at the first tick.
     desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 5})");
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kDeadlineMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
-    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) != off; }, 10000)) << "no rest is shown";
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) != off; })) << "no rest is shown";
     EXPECT_EQ(SeenAtMiddleOf(otherWindow), window);
 
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=false", kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=false", kDeadlineMs), 0u);
     EXPECT_EQ(DesktopWindows().size(), 1u);
-    EXPECT_TRUE(WaitUntil([&] { return SeenAtMiddleOf(otherWindow) == otherWindow; }, 5000));
-    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) == off; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return SeenAtMiddleOf(otherWindow) == otherWindow; }));
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window, otherWindow) == off; }))
         << "the desktop did not return to no countdown";
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
 }
@@ -265,14 +264,14 @@ TEST_F(TamselExeTest, StartTrueStartsOnlyAGuardianSignedByTheMaker) {
         SCOPED_TRACE(c.file ? testing::PrintToString(std::wstring(c.file)) : "no Warvel.exe");
         const Layout layout = MakeLayout(L"exe-guardian", c.file);
         // A forwarding run: the guardian step runs first, then the run ends without a window.
-        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
+        EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --start=true --timeEnabled=false", kDeadlineMs), 0u);
         const std::wstring trace = layout.Guardian() + L".trace";
         if (c.makerSigned) {
-            EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(trace).find("|cwd=") != std::string::npos; }, 10000));
+            EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(trace).find("|cwd=") != std::string::npos; }));
             const std::string line = ReadFileBytes(trace);
             EXPECT_NE(line.find("Warvel.exe --start=true|"), std::string::npos) << line;
         } else {
-            testing_support::PumpMessages(1000);
+            testing_support::QuietWindow(1000);
             EXPECT_FALSE(FileExists(trace));
         }
         KillProcesses(L"Warvel.exe");
@@ -295,7 +294,7 @@ TEST_F(TamselExeTest, Crypt32IsLoadedOnlyForAPublisherCheck) {
         Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
         HWND window = WaitForDesktop();
         ASSERT_NE(window, nullptr);
-        EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+        EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
         EXPECT_TRUE(HasModule(LoadedModules(tamsel.Id()), L"crypt32.dll"));
     }
 }
@@ -307,12 +306,12 @@ TEST_F(TamselExeTest, OleaccIsLoadedOnlyWhenTheAccessibleObjectsAreAskedFor) {
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(500);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     const std::vector<std::wstring> modules = LoadedModules(tamsel.Id());
     EXPECT_TRUE(HasModule(modules, L"duilib.dll")) << "no module list of Tamsel.exe";
     EXPECT_FALSE(HasModule(modules, L"oleacc.dll"));
     DWORD_PTR object = 0;
-    ASSERT_NE(SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, 5000,
+    ASSERT_NE(SendMessageTimeoutW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT), SMTO_ABORTIFHUNG, kDeadlineMs,
                                   &object),
               0);
     EXPECT_NE(object, 0u) << "the window did not answer for its client";
@@ -328,7 +327,8 @@ TEST_F(TamselExeTest, WithoutCrypt32NoGuardianStarts) {
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(1500);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
+    testing_support::QuietWindow(1000);  // a guardian started would leave its trace
     EXPECT_FALSE(FileExists(layout.Guardian() + L".trace"));
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 0);
     EXPECT_FALSE(HasModule(LoadedModules(tamsel.Id()), L"crypt32.dll"));
@@ -343,10 +343,10 @@ TEST_F(TamselExeTest, ClosingTheDesktopEndsEveryGuardian) {
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 2; }, 10000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 2; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsWindowVisible(taskbar));
 }
 
@@ -360,10 +360,10 @@ TEST_F(TamselExeTest, ASkinWithoutItsExitButtonEndsTamselWithoutHidingTheTaskbar
     ASSERT_TRUE(testing_support::WriteFileBytes(skinFile, xml));
 
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_TRUE(DesktopWindows().empty());
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
 }
 
 // --- The UI language, seen on screen ---------------------------------------------------
@@ -375,10 +375,10 @@ std::vector<DWORD> DesktopPixels(const Layout& layout) {
     HWND window = WaitForDesktop();
     EXPECT_NE(window, nullptr);
     if (!window) return {};
-    testing_support::PumpMessages(1500);  // drawn
+    EXPECT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     std::vector<DWORD> pixels = CaptureBottomBar(window);
     EXPECT_TRUE(testing_support::EndSession(window));
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     return pixels;
 }
 
@@ -462,7 +462,7 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(300);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
 
     RECT work = {};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -477,8 +477,8 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     // As a person would: a click when the window does not come to the front by itself.
     for (int attempt = 0; attempt < 5 && GetForegroundWindow() != program; ++attempt) {
         SetForegroundWindow(program);
-        if (!WaitUntil([&] { return GetForegroundWindow() == program; }, 500)) ClickAt(work.right - 400, work.bottom - 100);
-        WaitUntil([&] { return GetForegroundWindow() == program; }, 500);
+        if (!WaitUntil([&] { return GetForegroundWindow() == program; }, 1000)) ClickAt(work.right - 400, work.bottom - 100);
+        WaitUntil([&] { return GetForegroundWindow() == program; }, kDeadlineMs / 5);
     }
     ASSERT_EQ(GetForegroundWindow(), program);
     SetFocus(box);
@@ -488,7 +488,7 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
     // remaining time crosses one minute.
     auto tick = [&] {
         DWORD_PTR result = 0;
-        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, 5000, &result);
+        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &result);
     };
     HWND notice = nullptr;
     for (int i = 0; i < 70 && !notice; ++i) {
@@ -506,15 +506,15 @@ TEST_F(TamselExeTest, RestNoticeInTheUiLanguageLeavesTheFocusAndKeysToTheChildsP
 
     // The child goes on typing and clicking: the program keeps the focus and gets both,
     // the click through the notice included.
-    testing_support::PumpMessages(300);
+    testing_support::QuietWindow(300);
     EXPECT_EQ(GetForegroundWindow(), program);
     EXPECT_EQ(GetFocus(), box);
     TypeText(L"still typing");
-    EXPECT_TRUE(WaitUntil([&] { return TextOf(box) == L"still typing"; }, 5000)) << "typed: " << testing::PrintToString(TextOf(box));
+    EXPECT_TRUE(WaitUntil([&] { return TextOf(box) == L"still typing"; })) << "typed: " << testing::PrintToString(TextOf(box));
     RECT rc = {};
     GetWindowRect(notice, &rc);
     ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    EXPECT_TRUE(WaitUntil([] { return g_programClicks == 1; }, 5000)) << "the click did not pass through the notice";
+    EXPECT_TRUE(WaitUntil([] { return g_programClicks == 1; })) << "the click did not pass through the notice";
     EXPECT_EQ(GetForegroundWindow(), program);
     EXPECT_TRUE(IsWindowVisible(notice));
 
@@ -542,9 +542,9 @@ TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     DWORD_PTR ignored = 0;
-    ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &ignored), 0u);
+    ASSERT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0u);
     DWORD mark = GetTickCount();
-    testing_support::PumpMessages(20000);  // well inside the first use period
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";  // the file was read
     ASSERT_FALSE(Topmost(window));
     desktop_testing::RemoveKidSettings();
 
@@ -568,7 +568,7 @@ TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
         const DWORD now = GetTickCount();
         EXPECT_GE(now - mark, kShortestMs) << "the period before it was cut short";
         mark = now;
-        EXPECT_TRUE(WaitUntil([&] { return browserStarts() == change.browserStarts; }, 10000))
+        EXPECT_TRUE(WaitUntil([&] { return browserStarts() == change.browserStarts; }))
             << browserStarts() << " browser starts";
         EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     }
@@ -580,9 +580,8 @@ TEST_F(TamselExeTest, WithTheSettingsFileGoneEveryPeriodRunsItsMinute) {
 void WaitForStandinWindow() {
     WaitUntil([] {
         HWND standin = FindWindowW(L"TamselTestStandin", nullptr);
-        return standin && IsWindowVisible(standin);
-    }, 10000);
-    testing_support::PumpMessages(500);
+        return standin && IsWindowVisible(standin) && GetForegroundWindow() == standin;
+    });
 }
 
 TEST_F(TamselExeTest, TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheBrowser) {
@@ -592,14 +591,14 @@ TEST_F(TamselExeTest, TheTypedDefaultPasswordEndsTheDesktopAndTheGuardianNotTheB
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     WaitForStandinWindow();
     EXPECT_FALSE(IsWindowVisible(taskbar));
 
     ASSERT_NE(FocusPasswordBox(window), nullptr);
     TypeText(L"480917");
     PressKey(VK_RETURN);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 0);
     EXPECT_EQ(browser.Wait(0), STILL_ACTIVE);
@@ -610,7 +609,7 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     Process tamsel = StartTamsel(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     WaitForStandinWindow();
     const std::vector<DWORD> before = CaptureBottomBar(window);
 
@@ -618,11 +617,10 @@ TEST_F(TamselExeTest, ATypedWrongPasswordKeepsTheDesktop) {
     ASSERT_NE(edit, nullptr);
     TypeText(L"480916");
     PressKey(VK_RETURN);
-    testing_support::PumpMessages(1500);
+    EXPECT_TRUE(WaitUntil([&] { return CaptureBottomBar(window) != before; })) << "no message was drawn";
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
     EXPECT_FALSE(IsWindowVisible(taskbar));
-    EXPECT_TRUE(CaptureBottomBar(window) != before) << "no message was drawn";
 }
 
 // Installed under a folder with a blank, the guardian's and the browser's unquoted lines
@@ -636,9 +634,9 @@ TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrThe
     ASSERT_TRUE(CopyFileTo(BinPath(L"standin-maker.exe"), layout.Browser()));
     const std::wstring quotedExe = L"\"" + layout.Exe() + L"\"";
 
-    EXPECT_EQ(testing_support::RunAndWait(quotedExe + L" --start=true --timeEnabled=false", kExitTimeoutMs), 0u);
+    EXPECT_EQ(testing_support::RunAndWait(quotedExe + L" --start=true --timeEnabled=false", kDeadlineMs), 0u);
     const std::wstring guardianTrace = layout.Guardian() + L".trace";
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(guardianTrace).find("|cwd=") != std::string::npos; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(guardianTrace).find("|cwd=") != std::string::npos; }));
     EXPECT_NE(ReadFileBytes(guardianTrace).find("acc dir\\Tamsel\\Warvel.exe --start=true|"), std::string::npos)
         << ReadFileBytes(guardianTrace);
     KillProcesses(L"Warvel.exe");
@@ -648,18 +646,18 @@ TEST_F(TamselExeTest, ADecoyAtTheShorterPathNeverStartsInsteadOfTheGuardianOrThe
     Process tamsel = StartTamsel(quotedExe);
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
     ASSERT_NE(FocusPasswordBox(window), nullptr);
     TypeText(L"480917");
     PressKey(VK_RETURN);
     const std::wstring browserTrace = layout.Browser() + L".trace";
-    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(browserTrace).find("|cwd=") != std::string::npos; }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(browserTrace).find("|cwd=") != std::string::npos; }));
     // No quotes and no arguments: the line is the path as the desktop builds it.
     const std::string browserLine = ReadFileBytes(browserTrace);
     EXPECT_NE(browserLine.find("acc dir\\Tamsel\\..\\Zelvo.exe|cwd="), std::string::npos) << browserLine;
     EXPECT_EQ(browserLine.find('"'), std::string::npos) << browserLine;
 
-    testing_support::PumpMessages(500);
+    testing_support::QuietWindow(500);
     EXPECT_FALSE(FileExists(decoy + L".trace")) << "the decoy ran: " << ReadFileBytes(decoy + L".trace");
     EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
 }
@@ -712,7 +710,7 @@ TEST_F(TamselExeTest, CloseRequestsFromOutsideLeaveTheDesktopRunning) {
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
     const struct {
         const char* name;
         void (*request)(HWND);
@@ -722,7 +720,7 @@ TEST_F(TamselExeTest, CloseRequestsFromOutsideLeaveTheDesktopRunning) {
         {"WM_CLOSE sent",
          [](HWND w) {
              DWORD_PTR ignored = 0;
-             SendMessageTimeoutW(w, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+             SendMessageTimeoutW(w, WM_CLOSE, 0, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored);
          }},
         {"SC_CLOSE", [](HWND w) { PostMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
         {"Alt+F4 typed",
@@ -740,7 +738,7 @@ TEST_F(TamselExeTest, CloseRequestsFromOutsideLeaveTheDesktopRunning) {
     for (const auto& r : requests) {
         SCOPED_TRACE(r.name);
         r.request(window);
-        testing_support::PumpMessages(1000);
+        testing_support::QuietWindow(1000);
         EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
         EXPECT_TRUE(IsWindow(window));
         EXPECT_FALSE(IsWindowVisible(taskbar));
@@ -756,7 +754,7 @@ TEST_F(TamselExeTest, ThePasswordExitAndSysCloseStillCloseIt) {
         Process tamsel = StartTamsel(layout.Exe());
         HWND window = WaitForDesktop();
         ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
         ASSERT_NE(FocusPasswordBox(window), nullptr);
         if (how == 0) {
             TypeText(L"480917");
@@ -765,7 +763,7 @@ TEST_F(TamselExeTest, ThePasswordExitAndSysCloseStillCloseIt) {
             PressChord({VK_SHIFT, VK_TAB});
             PressKey(VK_SPACE);
         }
-        EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+        EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
         EXPECT_TRUE(IsWindowVisible(taskbar));
         EXPECT_TRUE(DesktopWindows().empty());
     }
@@ -777,29 +775,29 @@ TEST_F(TamselExeTest, LogOffIsAllowedAndRunsTheTeardown) {
     const std::wstring other = testing_support::FreshTempDir(L"exe-logoff-guardian");
     ASSERT_TRUE(CopyFileTo(BinPath(L"standin.exe"), other + L"\\Warvel.exe"));
     Process guardian = testing_support::Start(other + L"\\Warvel.exe --hidden");
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }, 10000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     Process tamsel = StartTamsel(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
 
     for (LPARAM reason : {LPARAM(0), LPARAM(ENDSESSION_LOGOFF)}) {
         DWORD_PTR answer = 0;
-        ASSERT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, 5000, &answer), 0);
+        ASSERT_NE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, kDeadlineMs, &answer), 0);
         EXPECT_EQ(answer, static_cast<DWORD_PTR>(TRUE));
     }
     // A log-off that another program cancelled ends nothing.
     DWORD_PTR ignored = 0;
-    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
-    testing_support::PumpMessages(500);
+    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
+    testing_support::QuietWindow(500);
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
     EXPECT_FALSE(IsWindowVisible(taskbar));
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 1);
 
-    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &ignored), 0);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(taskbar) != FALSE; }, 5000));
-    EXPECT_EQ(guardian.Wait(5000), 0u);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    ASSERT_NE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored), 0);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(taskbar) != FALSE; }));
+    EXPECT_EQ(guardian.Wait(kDeadlineMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
 }
 
 }  // namespace

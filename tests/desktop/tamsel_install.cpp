@@ -34,7 +34,7 @@ HWND WaitForDesktop() {
             window = FindWindowW(nullptr, a::kWindowTitle);
             return window && IsWindowVisible(window);
         },
-        kExitTimeoutMs);
+        testing_support::kDeadlineMs);
     return window;
 }
 
@@ -53,7 +53,8 @@ HWND FocusPasswordBox(HWND window) {
         RECT box = {};
         GetWindowRect(edit, &box);
         testing_support::ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-        WaitUntil(focused, 1000);
+        // A click that came before the window could take it is made again.
+        WaitUntil(focused, testing_support::kDeadlineMs / 5);
     }
     return focused() ? edit : nullptr;
 }

@@ -23,8 +23,6 @@ struct Layout {
 // product skin, or "test-skin" with its "SysClose").
 Layout MakeLayout(const std::wstring& name, const wchar_t* guardian, const wchar_t* skin = L"skin");
 
-constexpr DWORD kExitTimeoutMs = 15000;
-
 // The desktop window once it is visible, or null.
 HWND WaitForDesktop();
 

@@ -14,7 +14,6 @@
 
 namespace {
 
-using testing_support::PumpMessages;
 
 class AccessibleTest : public testing::Test {
 protected:
@@ -26,7 +25,7 @@ protected:
         hwnd = window->CreateWnd(nullptr, L"Accessible test", L"AccessibleTest", DuiLib::kWindowPopup);
         ASSERT_NE(hwnd, nullptr);
         window->ShowWnd(true, true, 0, 0, 0, -1, -1);
-        PumpMessages(50);
+        ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the window was not drawn";
         ASSERT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&client)),
                   S_OK);
         ASSERT_NE(client, nullptr);
@@ -34,7 +33,7 @@ protected:
     void TearDown() override {
         if (client) client->Release();
         if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-        PumpMessages(10);
+        testing_support::PumpQueued();
         CoUninitialize();
     }
 
@@ -146,7 +145,7 @@ TEST_F(AccessibleTest, FocusHitTestAndPlaceFollowTheControls) {
 // A screen reader may hold the object longer than the window lives.
 TEST_F(AccessibleTest, AnObjectHeldAfterTheWindowAnswersNothing) {
     DestroyWindow(hwnd);
-    PumpMessages(10);
+    testing_support::PumpQueued();
     long count = 0;
     EXPECT_FALSE(SUCCEEDED(client->get_accChildCount(&count)));
     EXPECT_FALSE(SUCCEEDED(client->accDoDefaultAction(ChildId(1))));

@@ -13,7 +13,6 @@
 
 using namespace DuiLib;
 using testing_support::BinDir;
-using testing_support::PumpMessages;
 
 namespace {
 
@@ -117,7 +116,7 @@ protected:
         ASSERT_NE(nullptr, window->Manager().GetRoot()) << "the product skin did not load";
         window->ShowWnd(true, false, 0, 0, 0, -1, -1);
         UpdateWindow(hwnd);
-        PumpMessages(100);
+        ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the window was not drawn";
         GetClientRect(hwnd, &client);
         FindEditRect();
     }
@@ -130,7 +129,7 @@ protected:
     }
     void TearDown() override {
         if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-        PumpMessages(10);
+        testing_support::PumpQueued();
     }
     void RepaintAll() {
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -19,10 +19,6 @@ namespace {
 using DuiLib::CControlUI;
 using testing_support::WaitUntil;
 
-// Far above what one injected input takes to arrive, even on a loaded machine (well under a
-// second).
-constexpr DWORD kInputArrivesMs = 30000;
-
 enum class State { kReachable, kHidden, kDisabled, kCovered, kPastTheContentEdge, kOnAnotherMonitor };
 
 enum class Input { kClick, kSpace, kEnter, kAccessiblePress, kTab, kAccessibleFocus };
@@ -44,7 +40,7 @@ protected:
         hwnd = window->CreateWnd(nullptr, L"Press rule test", L"PressRuleTest", DuiLib::kWindowPopup);
         ASSERT_NE(hwnd, nullptr);
         window->ShowWnd(true, true, 0, 0, 0, -1, -1);
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(hwnd) && GetForegroundWindow() == hwnd; }, kInputArrivesMs))
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(hwnd) && GetForegroundWindow() == hwnd; }))
             << "the window did not come to the front";
         ASSERT_EQ(AccessibleObjectFromWindow(hwnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&client)),
                   S_OK);
@@ -93,7 +89,7 @@ protected:
     ::testing::AssertionResult Key(WORD key) {
         const int ups = window->keyUps;
         testing_support::PressKey(key);
-        if (WaitUntil([&] { return window->keyUps > ups; }, kInputArrivesMs)) return ::testing::AssertionSuccess();
+        if (WaitUntil([&] { return window->keyUps > ups; })) return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the key's release did not reach the window";
     }
 
@@ -106,7 +102,7 @@ protected:
             POINT screen = aim;
             ClientToScreen(hwnd, &screen);
             testing_support::ClickAt(screen.x, screen.y);
-            EXPECT_TRUE(WaitUntil([&] { return window->buttonUps > 0; }, kInputArrivesMs))
+            EXPECT_TRUE(WaitUntil([&] { return window->buttonUps > 0; }))
                 << "the click did not reach the window";
             return Pressed(subject);
         }

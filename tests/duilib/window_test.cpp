@@ -18,7 +18,6 @@ using namespace DuiLib;
 using testing_support::BinDir;
 using testing_support::PixelAt;
 using testing_support::PixelsNear;
-using testing_support::PumpMessages;
 using testing_support::WaitUntil;
 
 namespace {
@@ -101,11 +100,11 @@ protected:
         window->ShowWnd(true, false, 0, 0, 0, -1, -1);
         SetForegroundWindow(hwnd);
         UpdateWindow(hwnd);
-        PumpMessages(50);
+        ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the window was not drawn";
     }
     void TearDown() override {
         if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-        PumpMessages(10);
+        testing_support::PumpQueued();
     }
     template <class T = CControlUI>
     T* Find(const wchar_t* name) {
@@ -310,7 +309,7 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
     Open(L"\\xml\\controls.xml");
     CEditUI* edit = Find<CEditUI>(L"ebPwd");
     edit->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }));
     testing_support::TypeText(L"ab");
     testing_support::PressKey(VK_RETURN);
     journal.quitOnDefaultKey = true;
@@ -322,8 +321,8 @@ TEST_F(WindowTest, EnterAndEscapeTypedIntoTheEditReachOnDefaultKeyOnce) {
     // Also with a plain message pump (no library loop), and Escape.
     journal.quitOnDefaultKey = false;
     testing_support::PressKey(VK_ESCAPE);
-    ASSERT_TRUE(WaitUntil([&] { return journal.defaultKeys.size() >= 2; }, 3000));
-    PumpMessages(100);
+    ASSERT_TRUE(WaitUntil([&] { return journal.defaultKeys.size() >= 2; }));
+    testing_support::QuietWindow(100);
     ASSERT_EQ(2u, journal.defaultKeys.size());
     EXPECT_EQ(static_cast<WPARAM>(VK_ESCAPE), journal.defaultKeys[1]);
     EXPECT_TRUE(IsWindow(hwnd));
@@ -344,8 +343,8 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     Open(L"\\xml\\controls.xml");
     CButtonUI* big = Find<CButtonUI>(L"btnBig");
     ClickAt(hwnd, Centre(big));
-    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }, 3000));
-    PumpMessages(100);
+    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }));
+    testing_support::QuietWindow(100);
     EXPECT_EQ(1, ClicksOf(big));
     ASSERT_EQ(1u, journal.clicks.size());
     EXPECT_EQ(big, journal.clicks[0]);
@@ -358,8 +357,8 @@ TEST_F(WindowTest, MouseClickOnAButtonRaisesItsClick) {
     const int ups = journal.buttonUps;
     ClickAt(hwnd, Centre(Find(L"lblTitle")));
     ClickAt(hwnd, Centre(Find(L"spacer")));
-    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 2; }, 3000)) << "the clicks did not arrive";
-    PumpMessages(100);
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 2; })) << "the clicks did not arrive";
+    testing_support::QuietWindow(100);
     EXPECT_EQ(1u, journal.notifications.size());
 }
 
@@ -367,8 +366,8 @@ TEST_F(WindowTest, OverlayTakesTheClicksOfWhatItCovers) {
     Open(L"\\xml\\controls.xml");
     Find(L"lytOverlay")->SetVisible(true);
     ClickAt(hwnd, Centre(Find(L"btnBig")));
-    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == 1; }, 3000)) << "the click did not arrive";
-    PumpMessages(100);
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == 1; })) << "the click did not arrive";
+    testing_support::QuietWindow(100);
     EXPECT_TRUE(journal.notifications.empty());
 }
 
@@ -376,22 +375,22 @@ TEST_F(WindowTest, TabMovesTheFocusBetweenButtonsAndTheEdit) {
     Open(L"\\xml\\controls.xml");
     CEditUI* edit = Find<CEditUI>(L"ebPwd");
     edit->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == edit->GetNativeWindow(); }));
     testing_support::PressKey(VK_TAB);
-    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnOk")->IsFocused(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnOk")->IsFocused(); }));
     EXPECT_EQ(hwnd, GetFocus());
     // Space on the focused button clicks it.
     testing_support::PressKey(VK_SPACE);
-    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return !journal.clicks.empty(); }));
     EXPECT_EQ(Find(L"btnOk"), journal.clicks[0]);
     testing_support::PressKey(VK_TAB);  // wraps round to the first button
-    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnBig")->IsFocused(); }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return Find(L"btnBig")->IsFocused(); }));
 }
 
 TEST_F(WindowTest, CloseDestroysTheWindowAndDeletesTheObject) {
     Open(L"\\xml\\controls.xml");
     window->Close(IDCLOSE);
-    ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }));
     EXPECT_FALSE(IsWindow(hwnd));
 }
 
@@ -447,7 +446,7 @@ TEST_F(WindowTest, BrokenOrMissingSkinGivesAnEmptyWindow) {
         EXPECT_EQ(0, SendMessageW(hwnd, WM_PAINT, 0, 0));
         UpdateWindow(hwnd);
         window->Close(IDCLOSE);
-        ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }, 5000));
+        ASSERT_TRUE(WaitUntil([&] { return journal.destroyed; }));
     }
     // A missing resource folder as well.
     journal = Journal();
@@ -537,7 +536,7 @@ TEST_F(WindowTest, CustomMessagesReachHandleCustomMessage) {
         for (UINT m : journal.customMessages)
             if (m == WM_TIMER) return true;
         return false;
-    }, 3000));
+    }));
     KillTimer(hwnd, 1);
     EXPECT_EQ(0x9602u, journal.customMessages[0]);
     EXPECT_EQ(static_cast<UINT>(WM_COPYDATA), journal.customMessages[1]);
@@ -546,9 +545,9 @@ TEST_F(WindowTest, CustomMessagesReachHandleCustomMessage) {
 TEST_F(WindowTest, SysCommandRestoreRestoresAMinimisedWindow) {
     Open(L"\\xml\\controls.xml");
     ShowWindow(hwnd, SW_MINIMIZE);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != FALSE; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(hwnd) != FALSE; }));
     SendMessageW(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(hwnd); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(hwnd); }));
 }
 
 TEST_F(WindowTest, ShowWndKeepsSizeAndPositionForZeroAndMinusOne) {
@@ -589,7 +588,7 @@ TEST_F(WindowTest, HintShowsOnlyWhileTheEditIsEmpty) {
     const COLORREF hint = RGB(0x9A, 0xA0, 0xA6);  // the library's default hint colour
     auto repaint = [&] {
         RedrawWindow(native, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-        PumpMessages(50);
+        EXPECT_TRUE(testing_support::WaitDrawn(hwnd)) << "the window was not drawn";
     };
     edit->SetTipText(L"Password");
     repaint();
@@ -606,7 +605,7 @@ TEST_F(WindowTest, HintShowsOnlyWhileTheEditIsEmpty) {
 
     // Also while it has the focus, with the caret in it.
     edit->SetFocus();
-    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == native; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return GetFocus() == native; }));
     repaint();
     EXPECT_GT(PixelsNear(native, box, hint, 10), 15);
 
@@ -621,19 +620,19 @@ TEST_F(WindowTest, ButtonsLookHotUnderTheMouseAndShowTheKeyboardFocus) {
     RECT rc = big->GetPos();
     const POINT probe = {rc.left + 20, rc.top + 20};
     MoveMouseTo(hwnd, POINT{5, GetSystemMetrics(SM_CYSCREEN) / 2});
-    PumpMessages(100);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
     UpdateWindow(hwnd);
     COLORREF normal = PixelAt(hwnd, probe);
     MoveMouseTo(hwnd, Centre(big));
     ASSERT_TRUE(WaitUntil([&] {
         UpdateWindow(hwnd);
         return PixelAt(hwnd, probe) != normal;
-    }, 3000));
+    }));
     MoveMouseTo(hwnd, POINT{5, GetSystemMetrics(SM_CYSCREEN) / 2});
     EXPECT_TRUE(WaitUntil([&] {
         UpdateWindow(hwnd);
         return PixelAt(hwnd, probe) == normal;
-    }, 3000));
+    }));
 
     // A focus ring just inside the edge of the focused button.
     CButtonUI* ok = Find<CButtonUI>(L"btnOk");
@@ -657,30 +656,30 @@ TEST_F(WindowTest, TheCursorIsWatchedOnlyWhileAButtonIsHot) {
     Open(L"\\xml\\controls.xml");
     const POINT plain = {5, GetSystemMetrics(SM_CYSCREEN) / 2};
     MoveMouseTo(hwnd, plain);
-    PumpMessages(200);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
     EXPECT_FALSE(TracksMouseLeave(hwnd)) << "a resting cursor over the background keeps a timer running";
     MoveMouseTo(hwnd, Centre(Find<CButtonUI>(L"btnBig")));
-    EXPECT_TRUE(WaitUntil([&] { return TracksMouseLeave(hwnd); }, 3000)) << "a hot button would stay hot off the window";
+    EXPECT_TRUE(WaitUntil([&] { return TracksMouseLeave(hwnd); })) << "a hot button would stay hot off the window";
     MoveMouseTo(hwnd, plain);
-    EXPECT_TRUE(WaitUntil([&] { return !TracksMouseLeave(hwnd); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return !TracksMouseLeave(hwnd); }));
 }
 
 TEST_F(WindowTest, ToolTipFollowsTheControlUnderTheMouse) {
     Open(L"\\xml\\controls.xml");
     CButtonUI* big = Find<CButtonUI>(L"btnBig");
     MoveMouseTo(hwnd, POINT{5, 5});
-    PumpMessages(50);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
     MoveMouseTo(hwnd, Centre(big));
     HWND tip = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         tip = testing_support::ThreadToolTip();
         return tip && testing_support::ToolTipText(tip, hwnd) == L"Opens it";
-    }, 3000));
+    }));
     big->SetToolTip(L"打开 Zelvo");
     EXPECT_EQ(L"打开 Zelvo", testing_support::ToolTipText(tip, hwnd));
     // Over a control without a tooltip there is none.
     MoveMouseTo(hwnd, Centre(Find(L"btnSecond")));
-    EXPECT_TRUE(WaitUntil([&] { return testing_support::ToolTipText(tip, hwnd).empty(); }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::ToolTipText(tip, hwnd).empty(); }));
 }
 
 TEST_F(WindowTest, ActivationMayNotLiftTheDesktopWindow) {
@@ -743,7 +742,6 @@ TEST_F(WindowTest, AFittingLayoutZoomsContentThatDoesNotFit) {
 // A label with shrink="true" writes its text smaller until it fits; one without cuts it.
 TEST_F(WindowTest, AShrinkingLabelShowsItsWholeTextSmaller) {
     Open(L"\\xml\\fitting.xml");
-    PumpMessages(100);
     const RECT shrinkBox = Find(L"lblShrink")->GetPos(), cutBox = Find(L"lblCut")->GetPos();
     const RECT shrink = InkBox(hwnd, shrinkBox), cut = InkBox(hwnd, cutBox);
     ASSERT_LT(shrink.left, shrink.right);
@@ -758,7 +756,6 @@ TEST_F(WindowTest, AShrinkingLabelShowsItsWholeTextSmaller) {
 // wide as high, its disc stays round, and its edge is smooth but no wider than two pixels.
 TEST_F(WindowTest, AVectorPictureKeepsItsDiscRoundAndSharp) {
     Open(L"\\xml\\fitting.xml");
-    PumpMessages(100);
     const RECT rc = Find(L"picture")->GetPos();
     const int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
     HDC dc = GetDC(hwnd);
@@ -811,8 +808,8 @@ TEST_F(WindowTest, TheSkinLiesInItsRootRectAndABackdropIsDrawnButNeverClicked) {
     EXPECT_EQ(window->Manager().FindControl(L"btnBackdrop"), nullptr);
     const int ups = journal.buttonUps;
     ClickAt(hwnd, middle);
-    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 1; }, 3000)) << "the click did not arrive";
-    PumpMessages(100);
+    ASSERT_TRUE(WaitUntil([&] { return journal.buttonUps == ups + 1; })) << "the click did not arrive";
+    testing_support::QuietWindow(100);
     EXPECT_TRUE(journal.notifications.empty());
 
     window->Manager().RemoveBackdrops();
@@ -839,18 +836,18 @@ TEST_F(WindowTest, AButtonHiddenWithItsLayoutWhileHotComesBackPlain) {
         return GetCursorPos(&now) && now.x == client.x && now.y == client.y;
     };
     MoveMouseTo(hwnd, away);
-    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); })) << "the pointer did not move";
     UpdateWindow(hwnd);
     const COLORREF plain = PixelAt(hwnd, probe);
     MoveMouseTo(hwnd, Centre(ok));
     ASSERT_TRUE(WaitUntil([&] {
         UpdateWindow(hwnd);
         return PixelAt(hwnd, probe) != plain;
-    }, 10000)) << "the button never looked hot";
+    })) << "the button never looked hot";
 
     Find(L"lytBottom")->SetVisible(false);
     MoveMouseTo(hwnd, away);
-    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); }, 10000)) << "the pointer did not move";
+    ASSERT_TRUE(WaitUntil([&] { return pointerAt(away); })) << "the pointer did not move";
     Find(L"lytBottom")->SetVisible(true);
     UpdateWindow(hwnd);
     EXPECT_EQ(PixelAt(hwnd, probe), plain) << "the button still looks hot";

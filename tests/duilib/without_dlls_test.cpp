@@ -15,7 +15,6 @@ using namespace DuiLib;
 using testing_support::BinDir;
 using testing_support::PixelAt;
 using testing_support::PixelsNear;
-using testing_support::PumpMessages;
 
 namespace {
 
@@ -33,11 +32,11 @@ protected:
         ASSERT_NE(nullptr, hwnd);
         window->ShowWnd(true, false, 0, 0, 0, -1, -1);
         UpdateWindow(hwnd);
-        PumpMessages(100);
+        ASSERT_TRUE(testing_support::WaitDrawn(hwnd)) << "the window was not drawn";
     }
     void TearDown() override {
         if (hwnd && IsWindow(hwnd)) DestroyWindow(hwnd);
-        PumpMessages(10);
+        testing_support::PumpQueued();
     }
     RECT Pos(const wchar_t* name) {
         CControlUI* control = window->Manager().FindControl(name);
@@ -70,9 +69,10 @@ TEST_F(WithoutDllsTest, NoToolTipAndNothingBreaksUnderTheMouse) {
     POINT centre{(big.left + big.right) / 2, (big.top + big.bottom) / 2};
     ClientToScreen(hwnd, &centre);
     testing_support::MoveMouseTo(5, 5);
-    PumpMessages(50);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
     testing_support::MoveMouseTo(centre.x, centre.y);
-    PumpMessages(1500);
+    ASSERT_TRUE(testing_support::WaitInputTaken());
+    testing_support::QuietWindow(1500);  // longer than a tooltip's delay
     EXPECT_EQ(testing_support::ThreadToolTip(), nullptr);
     EXPECT_EQ(GetModuleHandleW(L"comctl32.dll"), nullptr);
     // The window still answers and repaints.

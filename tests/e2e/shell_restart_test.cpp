@@ -171,9 +171,9 @@ TEST_P(KidDesktopShellRestartTest, HidesTheNewTaskbarsAndShowsThemWhenItEnds) {
     Process tamsel = testing_support::Start(layout.Exe());
     HWND window = desktop_testing::WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return NoneShown(m_oldTaskbars); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return NoneShown(m_oldTaskbars); }));
     if (c.rest) {
-        ASSERT_TRUE(WaitUntil([&] { return desktop_testing::Topmost(window); }, 10000)) << "no rest began";
+        ASSERT_TRUE(WaitUntil([&] { return desktop_testing::Topmost(window); })) << "no rest began";
     }
 
     ASSERT_NO_FATAL_FAILURE(RestartShell(c.restart));
@@ -188,7 +188,7 @@ TEST_P(KidDesktopShellRestartTest, HidesTheNewTaskbarsAndShowsThemWhenItEnds) {
     EXPECT_EQ(tamsel.Wait(0), STILL_ACTIVE);
 
     c.end(window);
-    EXPECT_EQ(tamsel.Wait(desktop_testing::kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(testing_support::kDeadlineMs), 0u);
     EXPECT_TRUE(AllShown(m_newTaskbars)) << "the taskbars of the restarted shell stay hidden";
 }
 

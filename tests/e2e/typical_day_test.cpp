@@ -8,10 +8,12 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "UIlib.h"
+#include "tamsel_install.h"
 #include "input.h"
 #include "test_support.h"
 #include "top_level_windows.h"
@@ -74,7 +76,7 @@ RECT ControlRectOnScreen(const std::wstring& skinDir, const wchar_t* name, HWND 
                  GetSystemMetrics(SM_CYVIRTUALSCREEN), SWP_NOACTIVATE);
     RECT rc = probe->PositionOf(name);
     DestroyWindow(hwnd);  // the library deletes the probe
-    PumpMessages(50);
+    PumpQueued();
     return rc;
 }
 
@@ -90,9 +92,7 @@ LRESULT CALLBACK KeyWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 HWND CreateKeyWindow() {
     HWND hwnd = testing_support::CreateProgramWindow(L"TypicalDayKeys", L"keys", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
                                                      RECT{900, 40, 1100, 140}, KeyWindowProc);
-    SetForegroundWindow(hwnd);
-    SetFocus(hwnd);
-    PumpMessages(200);
+    EXPECT_TRUE(testing_support::TakeForeground(hwnd)) << "the key window did not take the focus";
     return hwnd;
 }
 
@@ -110,10 +110,14 @@ int LineCount(const std::string& text) {
     return lines;
 }
 
-BOOL CALLBACK CountBrowserWindow(HWND hwnd, LPARAM count) {
+bool IsBrowserWindow(HWND hwnd) {
     wchar_t name[64] = {};
     GetClassNameW(hwnd, name, 64);
-    if (wcscmp(name, L"TamselTestStandin") == 0 && IsWindowVisible(hwnd)) ++*reinterpret_cast<int*>(count);
+    return wcscmp(name, L"TamselTestStandin") == 0 && IsWindowVisible(hwnd);
+}
+
+BOOL CALLBACK CountBrowserWindow(HWND hwnd, LPARAM count) {
+    if (IsBrowserWindow(hwnd)) ++*reinterpret_cast<int*>(count);
     return TRUE;
 }
 
@@ -166,62 +170,82 @@ TEST(TypicalDay, GuardianBrowserUseRestAndThePasswordExit) {
     ASSERT_TRUE(tamsel.Valid());
     HWND desktop = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (desktop = FindWindowW(nullptr, kTitle)) && IsWindowVisible(desktop); }));
-    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; }));
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(taskbar); }));
     EXPECT_FALSE(Topmost(desktop));
 
     // The guardian swallows the Windows key, F1 and F4 but lets letters through.
-    PumpMessages(500);  // the guardian's hook is in place once its process runs its loop
+    ASSERT_TRUE(WaitGuardModeRunning()) << "the guardian did not come to guard mode";
     HWND keys = CreateKeyWindow();
     PressKey(VK_LWIN);
     PressKey(VK_F1);
     PressChord({VK_MENU, VK_F4});
     PressKey('A');
-    ASSERT_TRUE(WaitUntil([] { return Seen('A'); }, 3000));
+    ASSERT_TRUE(WaitUntil([] { return Seen('A'); }));
     EXPECT_FALSE(Seen(VK_LWIN));
     EXPECT_FALSE(Seen(VK_F1));
     EXPECT_FALSE(Seen(VK_F4));
     DestroyWindow(keys);
-    PumpMessages(100);
+    PumpQueued();
 
     // The child opens the browser with the big button.
     const RECT button = ControlRectOnScreen(app + L"\\skin", L"btnBrowser", taskbar);
     ASSERT_GT(button.right - button.left, 0) << "btnBrowser not found in the product skin";
     ClickAt((button.left + button.right) / 2, (button.top + button.bottom) / 2);
     const std::wstring trace = browser + L".trace";
-    ASSERT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 1; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 1; }));
 
     // The use time runs out: the desktop covers everything for the rest.
-    ASSERT_TRUE(WaitUntil([&] { return Topmost(desktop); }, 75000)) << "no rest after one minute of use";
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(desktop); }, 60000 + kDeadlineMs)) << "no rest after one minute of use";
     EXPECT_EQ(tamsel.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 
     // The rest ends: back to the bottom, and the browser is started again.
-    ASSERT_TRUE(WaitUntil([&] { return !Topmost(desktop); }, 75000)) << "the rest did not end";
-    EXPECT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 2; }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !Topmost(desktop); }, 60000 + kDeadlineMs)) << "the rest did not end";
+    EXPECT_TRUE(WaitUntil([&] { return LineCount(ReadFileBytes(trace)) == 2; }));
     EXPECT_FALSE(IsWindowVisible(taskbar));
-    // The new browser window takes the focus when it shows: the parent clicks after that.
-    EXPECT_TRUE(WaitUntil([] { return VisibleBrowserWindows() == 2; }, 5000));
-    PumpMessages(500);
+    // The new browser window (its trace's last line names its process) takes the focus when
+    // it shows: the parent clicks after that.
+    EXPECT_TRUE(WaitUntil([] { return VisibleBrowserWindows() == 2; }));
+    const std::string lines = ReadFileBytes(trace);
+    const size_t lastPid = lines.rfind("pid=");
+    const DWORD newBrowser = lastPid == std::string::npos ? 0 : std::strtoul(lines.c_str() + lastPid + 4, nullptr, 10);
+    EXPECT_TRUE(WaitUntil([&] {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(GetForegroundWindow(), &owner);
+        return owner == newBrowser && IsBrowserWindow(GetForegroundWindow());
+    })) << "the new browser window did not take the focus";
 
-    // Evening: the parent types the password and presses Enter.
+    // Evening: the parent types the password and presses Enter. As a person would, the
+    // parent types it again when the box does not show it all (on a loaded machine a
+    // late activation of the new browser window can take the focus while typing).
     HWND edit = FindWindowExW(desktop, nullptr, L"Edit", nullptr);
     ASSERT_NE(edit, nullptr);
-    RECT box = {};
-    GetWindowRect(edit, &box);
-    ClickAt((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    PumpMessages(300);
-    TypeText(kPassword);
-    PumpMessages(300);
-    wchar_t typed[64] = {}, foreground[128] = {};
-    SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(typed));
-    GetWindowTextW(GetForegroundWindow(), foreground, 128);
-    EXPECT_EQ(std::wstring(typed), kPassword)
-        << "the password box did not get the keys; foreground: " << std::string(foreground, foreground + wcslen(foreground));
+    auto typed = [&] {
+        wchar_t text[64] = {};
+        SendMessageW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+        return std::wstring(text);
+    };
+    auto foreground = [] {
+        wchar_t title[128] = {};
+        GetWindowTextW(GetForegroundWindow(), title, 128);
+        return std::wstring(title);
+    };
+    std::string attempts;
+    for (int attempt = 0; attempt < 3 && typed() != kPassword; ++attempt) {
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        ASSERT_EQ(desktop_testing::FocusPasswordBox(desktop), edit) << "the password box did not take the focus";
+        TypeText(kPassword);
+        WaitUntil([&] { return typed() == kPassword || GetForegroundWindow() != desktop; }, kDeadlineMs / 3);
+        attempts += " " + testing::PrintToString(typed()) + " (foreground " + testing::PrintToString(foreground()) + ")";
+    }
+    ASSERT_EQ(typed(), kPassword) << "the password box did not get the keys:" << attempts;
+    // The next use period is one minute too: a rest begun by now would take the Enter.
+    ASSERT_FALSE(Topmost(desktop)) << "the next rest began before the password was typed:" << attempts;
     PressKey(VK_RETURN);
 
-    EXPECT_EQ(tamsel.Wait(15000), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsWindowVisible(taskbar));
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_GE(CountProcesses(L"Zelvo.exe"), 1) << "the browser is the child's: it keeps running";
 }
 

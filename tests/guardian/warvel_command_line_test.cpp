@@ -115,14 +115,14 @@ TEST(WarvelCommandLine, ChoosesActionInFixedOrderAndExitsWithItsCode) {
                 EXPECT_EQ(IsShown(taskbar), taskbarBefore) << "guard mode changed the taskbar before the hot key";
                 exitCode = EndWithHotKey(warvel);
             } else {
-                exitCode = warvel.Wait(10000);
+                exitCode = warvel.Wait(testing_support::kDeadlineMs);
                 EXPECT_FALSE(GuardMutexExists()) << "a one-shot run took the guard mutex";
             }
             if (exitCode == STILL_ACTIVE) warvel.Kill();
             EXPECT_EQ(exitCode, row.exitCode);
             EXPECT_EQ(IsShown(icons), ExpectedShown(row.icons, iconsBefore)) << "desktop icon list";
             EXPECT_EQ(IsShown(taskbar), ExpectedShown(row.taskbar, taskbarBefore)) << "taskbar";
-            EXPECT_TRUE(testing_support::WaitUntil([] { return !GuardMutexExists(); }, 5000));
+            EXPECT_TRUE(testing_support::WaitUntil([] { return !GuardMutexExists(); }));
         }
     }
 }

@@ -145,7 +145,7 @@ TEST_F(GuardModeTest, HotKeyShowsTheShellAndEndsEveryKidDesktop) {
     EXPECT_EQ(EndWithHotKey(guardian), 1u);
     EXPECT_TRUE(IsShown(m_icons));
     EXPECT_TRUE(EveryTaskbarShown());
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }));
     EXPECT_FALSE(GuardMutexExists());
 }
 
@@ -160,7 +160,7 @@ TEST_F(GuardModeTest, SecondGuardianExitsAtOnceAndLeavesTheFirstGuarding) {
 
     for (const wchar_t* options : {L" --start=true", L" --hotkey=true", L" --quit=true"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(options)));
-        EXPECT_EQ(testing_support::RunAndWait(WarvelPath() + options, 10000), 1u);
+        EXPECT_EQ(testing_support::RunAndWait(WarvelPath() + options), 1u);
         EXPECT_EQ(first.Wait(0), STILL_ACTIVE);
         EXPECT_TRUE(GuardMutexExists());
         EXPECT_EQ(kidDesktops.Running(), 1);
@@ -171,7 +171,7 @@ TEST_F(GuardModeTest, SecondGuardianExitsAtOnceAndLeavesTheFirstGuarding) {
     }
 
     EXPECT_EQ(EndWithHotKey(first), 1u);
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }));
 }
 
 TEST_F(GuardModeTest, HotKeyHeldElsewhereEndsGuardModeAtOnce) {
@@ -180,9 +180,9 @@ TEST_F(GuardModeTest, HotKeyHeldElsewhereEndsGuardModeAtOnce) {
     HideShell();
     ASSERT_TRUE(RegisterHotKey(nullptr, 7, MOD_ALT | MOD_CONTROL | MOD_NOREPEAT, 'K'));
 
-    EXPECT_EQ(testing_support::RunAndWait(WarvelPath() + L" --start=true", 10000), 1u);
+    EXPECT_EQ(testing_support::RunAndWait(WarvelPath() + L" --start=true"), 1u);
     EXPECT_TRUE(IsShown(m_icons));
     EXPECT_TRUE(EveryTaskbarShown());
-    EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }, 5000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return kidDesktops.Running() == 0; }));
     UnregisterHotKey(nullptr, 7);
 }

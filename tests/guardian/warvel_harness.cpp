@@ -27,7 +27,7 @@ Process StartWarvelBare(const std::wstring& arguments, const wchar_t* desktop) {
 
 void WaitForDesktopProcess() {
     GetDesktopWindow();
-    WaitForTaskbar(5000);
+    WaitForTaskbar();
 }
 
 FakeShell::FakeShell(const std::wstring& options) {
@@ -113,13 +113,6 @@ std::vector<HWND> ListViewsBelow(const wchar_t* topClass) {
 }
 
 
-bool GuardMutexExists() {
-    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZelvoWarvel");
-    if (!mutex) return false;
-    CloseHandle(mutex);  // our handle must not keep the object alive
-    return true;
-}
-
 KidDesktopStandIns::KidDesktopStandIns(int count) {
     const std::wstring dir = testing_support::FreshTempDir(L"guardian-kid-desktop");
     const std::wstring path = dir + L"\\Tamsel.exe";
@@ -127,7 +120,7 @@ KidDesktopStandIns::KidDesktopStandIns(int count) {
     for (int i = 0; i < count; ++i) m_processes.push_back(testing_support::Start(L"\"" + path + L"\" --hidden"));
     // Each has made its hidden window: ending one earlier could leave Wine's desktop process
     // half started and holding the test's output open.
-    testing_support::WaitUntil([&] { return Running() == count && StandInWindows() == count; }, 10000);
+    testing_support::WaitUntil([&] { return Running() == count && StandInWindows() == count; });
 }
 
 int KidDesktopStandIns::StandInWindows() {
@@ -184,7 +177,7 @@ KeyTarget::KeyTarget() {
                                                     RECT{300, 300, 620, 500}, WndProc);
     SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(m_window, SW_SHOW);
-    testing_support::PumpMessages(50);
+    testing_support::WaitDrawn(m_window);
 }
 
 KeyTarget::~KeyTarget() {
@@ -198,8 +191,7 @@ bool KeyTarget::TakeFocus() {
     for (int attempt = 0; attempt < 10; ++attempt) {
         SetForegroundWindow(m_window);
         SetFocus(m_window);
-        testing_support::PumpMessages(30);
-        if (Focused()) return true;
+        if (testing_support::WaitUntil([&] { return Focused(); }, testing_support::kDeadlineMs / 10)) return true;
         // Another process's window was activated (the taskbar shown by the guardian):
         // an activating show brings ours back.
         ShowWindow(m_window, SW_HIDE);
@@ -217,7 +209,9 @@ std::vector<KeyTarget::Received> KeyTarget::Type(const std::vector<INPUT>& event
         m_closeRequests = 0;
         Inject(events);
         Inject({Key(kSentinelKey, false), Key(kSentinelKey, true)});
-        if (!testing_support::WaitUntil([&] { return HasRelease(m_received, kSentinelKey); }, 2000)) continue;
+        // Keys that went elsewhere while the focus was away are typed again.
+        testing_support::WaitUntil([&] { return HasRelease(m_received, kSentinelKey) || !Focused(); });
+        if (!HasRelease(m_received, kSentinelKey)) continue;
         std::vector<Received> received;
         for (const Received& r : m_received) {
             if (r.virtualKey == kSentinelKey) break;
@@ -262,13 +256,12 @@ bool HasRelease(const std::vector<KeyTarget::Received>& received, WORD virtualKe
 }
 
 bool WaitUntilKeysBlocked(KeyTarget& target, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        auto received = target.Type({Key(VK_F1, false), Key(VK_F1, true)});
-        if (HasRelease(received, VK_F1) && !HasPress(received, VK_F1)) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
-        testing_support::PumpMessages(100);
-    }
+    return testing_support::WaitUntil(
+        [&] {
+            auto received = target.Type({Key(VK_F1, false), Key(VK_F1, true)});
+            return HasRelease(received, VK_F1) && !HasPress(received, VK_F1);
+        },
+        timeoutMs);
 }
 
 }  // namespace warvel_harness

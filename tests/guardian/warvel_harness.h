@@ -59,8 +59,7 @@ std::vector<HWND> ListViewsBelow(const wchar_t* topClass);
 using testing_support::IsShown;
 using testing_support::SetShown;
 
-// True while a guardian holds the "ZelvoWarvel" mutex.
-bool GuardMutexExists();
+using testing_support::GuardMutexExists;
 // True once a guardian in guard mode has taken in the shell as it found it and watches it:
 // its hidden watch window, the only window it makes, exists.
 bool GuardianWatching();
@@ -84,7 +83,7 @@ void Inject(const std::vector<INPUT>& events);
 void PressHotKey();
 // Presses Ctrl+Alt+K until the guardian ends (its hot key is registered a moment after
 // it starts); its exit code, or STILL_ACTIVE when it kept running.
-DWORD EndWithHotKey(testing_support::Process& guardian, DWORD timeoutMs = 10000);
+DWORD EndWithHotKey(testing_support::Process& guardian, DWORD timeoutMs = testing_support::kDeadlineMs);
 
 // A focused top-level window of the test that records the keys it receives.
 class KeyTarget {
@@ -118,6 +117,6 @@ bool HasPress(const std::vector<KeyTarget::Received>& received, WORD virtualKey)
 bool HasRelease(const std::vector<KeyTarget::Received>& received, WORD virtualKey);
 
 // Waits until a press of F1 no longer reaches `target`: the guardian's hook is in place.
-bool WaitUntilKeysBlocked(KeyTarget& target, DWORD timeoutMs = 10000);
+bool WaitUntilKeysBlocked(KeyTarget& target, DWORD timeoutMs = testing_support::kDeadlineMs);
 
 }  // namespace warvel_harness

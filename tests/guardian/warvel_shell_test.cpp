@@ -9,7 +9,7 @@ using namespace warvel_harness;
 namespace {
 
 DWORD RunWarvel(const std::wstring& options) {
-    return testing_support::RunAndWait(L"\"" + WarvelPath() + L"\" " + options, 10000);
+    return testing_support::RunAndWait(L"\"" + WarvelPath() + L"\" " + options);
 }
 
 // The desktop of this window station that runs no shell at all.
@@ -95,7 +95,7 @@ TEST(WarvelShellWindows, NoShellChangesNothingAndKeepsTheExitCode) {
             SetShown(taskbar, shown);
             testing_support::Process warvel = StartWarvelBare(options, ShellLessDesktop::kName);
             ASSERT_TRUE(warvel.Valid());
-            const DWORD exitCode = warvel.Wait(10000);
+            const DWORD exitCode = warvel.Wait(testing_support::kDeadlineMs);
             if (exitCode == STILL_ACTIVE) warvel.Kill();
             EXPECT_EQ(exitCode, 1u);
             EXPECT_EQ(IsShown(icons), shown);

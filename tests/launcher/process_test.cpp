@@ -176,8 +176,8 @@ TEST_F(ProcessTest, StopGuardianEndsEveryGuardianButNotOtherLetterCase) {
 
     // TerminateProcess was asked for exit code 0; the stand-in never ends with 0 by itself
     // while it waits for messages, so 0 within the wait means it was terminated.
-    EXPECT_EQ(first.Wait(5000), 0u);
-    EXPECT_EQ(second.Wait(5000), 0u);
+    EXPECT_EQ(first.Wait(kDeadlineMs), 0u);
+    EXPECT_EQ(second.Wait(kDeadlineMs), 0u);
     EXPECT_EQ(lowerCase.Wait(500), static_cast<DWORD>(STILL_ACTIVE));
 }
 
@@ -188,7 +188,7 @@ TEST_F(ProcessTest, CallerWithTheSameImageNameSurvivesAndEndsTheOthers) {
 
     // 10: the probe is alive after the call and the walk passed every process.
     EXPECT_EQ(RunAndWait(L"\"" + probe + L"\""), 10u);
-    EXPECT_EQ(other.Wait(5000), 0u);
+    EXPECT_EQ(other.Wait(kDeadlineMs), 0u);
 }
 
 struct NameCase {
@@ -271,7 +271,7 @@ TEST_F(ProcessTest, ADecoyAtTheShorterPathNeverStarts) {
         EXPECT_EQ(ReadTrace(real)[0].commandLine, real + L" --hidden --start=true");
         KillProcesses(L"Zelvo.exe");
     }
-    PumpMessages(500);
+    QuietWindow(500);
     EXPECT_FALSE(FileExists(decoy + L".trace")) << "the decoy ran";
     EXPECT_EQ(CountProcesses(L"acc.exe"), 0);
 }
@@ -335,7 +335,7 @@ TEST_F(ProcessTest, StartProcessWithTheCheckStartsOnlyMakerSignedPrograms) {
             EXPECT_TRUE(WaitUntil([&] { return !ReadTrace(exe).empty(); }));
             EXPECT_TRUE(WaitForStandinWindow(L"Zelvo.exe"));
         } else {
-            PumpMessages(1000);
+            QuietWindow(1000);
             EXPECT_TRUE(ReadTrace(exe).empty());
             EXPECT_FALSE(FileExists(exe + L".trace"));
         }

@@ -22,7 +22,7 @@
 namespace {
 
 using desktop_testing::FocusPasswordBox;
-using desktop_testing::kExitTimeoutMs;
+using testing_support::kDeadlineMs;
 using desktop_testing::Layout;
 using desktop_testing::MakeLayout;
 using desktop_testing::Topmost;
@@ -110,7 +110,7 @@ HWND SeenAt(const RECT& rc) { return GetAncestor(WindowFromPoint({(rc.left + rc.
 // primary monitor where no control lies.
 std::vector<DWORD> PrimaryPicture(HWND desktop, const RECT& primary) {
     SetCursorPos(primary.left + 2, primary.top + 2);
-    testing_support::PumpMessages(500);
+    EXPECT_TRUE(testing_support::WaitDrawn(desktop)) << "the desktop was not drawn after the pointer left its buttons";
     std::vector<DWORD> pixels = ScreenPixels(primary);
     const int width = primary.right - primary.left, height = primary.bottom - primary.top;
     if (HWND edit = FindWindowExW(desktop, nullptr, L"Edit", nullptr)) {
@@ -183,16 +183,14 @@ TEST(LoneMonitor, ThePictureOfTheDesktop) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     const RECT primary = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    // Drawn once two looks a second apart agree.
+    // Drawn once two looks, each taken when the window was drawn, agree.
     std::vector<DWORD> picture = PrimaryPicture(window, primary), before;
     WaitUntil(
         [&] {
             before = picture;
-            testing_support::PumpMessages(1000);
             picture = PrimaryPicture(window, primary);
             return picture == before;
-        },
-        15000);
+        });
     ASSERT_TRUE(Drawn(picture));
     ASSERT_TRUE(testing_support::WriteFileBytes(LonePicturePath(), Bytes(picture)));
     tamsel.Kill();
@@ -249,8 +247,7 @@ protected:
                 primary = Bytes(PrimaryPicture(window, monitors.primary));
                 different = DifferentPixels(primary, lone);
                 return different <= kSeamPixels;
-            },
-            10000);
+            });
         EXPECT_LE(different, kSeamPixels) << "the primary monitor does not show what a lone monitor of its size shows";
         if (different > kSeamPixels) testing_support::WriteFileBytes(LonePicturePath() + L".two", primary);
     }
@@ -266,7 +263,7 @@ TEST_F(TwoMonitorTest, UseAndRestCoverEveryMonitorWithTheContentOnThePrimaryAsOn
     Process tamsel = testing_support::Start(layout.Exe());  // no settings: no countdown
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(1500);  // drawn
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     ExpectCoversEveryMonitor(window);
     EXPECT_FALSE(Topmost(window));
     EXPECT_FALSE(IsShown(secondaryTaskbar));
@@ -285,14 +282,14 @@ TEST_F(TwoMonitorTest, UseAndRestCoverEveryMonitorWithTheContentOnThePrimaryAsOn
 
     // Rest: no use time at all, so the rest begins at the first tick.
     desktop_testing::WriteKidSettings(R"({"timeEnabled": true, "timeUse": 0, "timeRest": 1})");
-    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kExitTimeoutMs), 0u);
-    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); }, 10000)) << "no rest began";
-    testing_support::PumpMessages(500);
+    EXPECT_EQ(testing_support::RunAndWait(layout.Exe() + L" --timeEnabled=true", kDeadlineMs), 0u);
+    ASSERT_TRUE(WaitUntil([&] { return Topmost(window); })) << "no rest began";
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the rest was not drawn";
     ExpectCoversEveryMonitor(window);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "primary monitor, rest" : "second monitor, rest");
         EXPECT_EQ(SeenAt(*each[i]), window);
-        EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(MiddleOf(*each[i])) != useMiddles[i]; }, 5000))
+        EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(MiddleOf(*each[i])) != useMiddles[i]; }))
             << "the middle still shows the use scene";
         EXPECT_TRUE(Drawn(ScreenPixels(MiddleOf(*each[i]))));
     }
@@ -301,7 +298,7 @@ TEST_F(TwoMonitorTest, UseAndRestCoverEveryMonitorWithTheContentOnThePrimaryAsOn
     across.left = monitors.second.left;
     across.right = monitors.second.right;
     const std::vector<DWORD> now = ScreenPixels(across);
-    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(across) != now; }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return ScreenPixels(across) != now; }))
         << "no countdown ticks on the second monitor";
     EXPECT_FALSE(IsShown(secondaryTaskbar));
 }
@@ -311,12 +308,12 @@ TEST_F(TwoMonitorTest, ThePasswordTypedOnThePrimaryEndsTheDesktopAndGivesBackEve
     Process tamsel = testing_support::Start(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }, 5000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }));
     HWND edit = FocusPasswordBox(window);
     ASSERT_NE(edit, nullptr);
     testing_support::TypeText(L"480917");
     testing_support::PressKey(VK_RETURN);
-    EXPECT_EQ(tamsel.Wait(kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(kDeadlineMs), 0u);
     EXPECT_TRUE(IsShown(secondaryTaskbar));
     EXPECT_TRUE(IsShown(taskbar));
 }
@@ -332,16 +329,16 @@ TEST_F(TwoMonitorTest, TheBrowserButtonOnThePrimaryOpensTheBrowser) {
     Process tamsel = testing_support::Start(layout.Exe());
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    testing_support::PumpMessages(500);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     // The same place on the second monitor shows the scene, which takes no click.
     testing_support::ClickAt(monitors.second.left + (button.left + button.right) / 2,
                              monitors.second.top + (button.top + button.bottom) / 2);
-    testing_support::PumpMessages(1000);
+    testing_support::QuietWindow(1000);
     EXPECT_TRUE(testing_support::ReadFileBytes(layout.Browser() + L".trace").empty())
         << "a click on the second monitor started the browser";
     testing_support::ClickAt(monitors.primary.left + (button.left + button.right) / 2,
                              monitors.primary.top + (button.top + button.bottom) / 2);
-    EXPECT_TRUE(WaitUntil([&] { return !testing_support::ReadFileBytes(layout.Browser() + L".trace").empty(); }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return !testing_support::ReadFileBytes(layout.Browser() + L".trace").empty(); }))
         << "the browser did not start";
 }
 
@@ -351,16 +348,15 @@ TEST_F(TwoMonitorTest, TheGuardiansHotKeyEndsTheDesktopAndGivesBackEveryTaskbar)
     Process tamsel = testing_support::Start(layout.Exe() + L" --start=true");
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(WaitUntil(warvel_harness::GuardMutexExists, 10000)) << "the guardian did not start guarding";
-    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }, 5000));
-    // The hot key is registered right after the mutex: pressed again if it came too early.
+    ASSERT_TRUE(testing_support::WaitGuardModeRunning()) << "the guardian did not come to guard mode";
+    ASSERT_TRUE(WaitUntil([&] { return !IsShown(secondaryTaskbar); }));
+    // Pressed again should the keys have gone astray.
     for (int attempt = 0; attempt < 3 && tamsel.Wait(0) == STILL_ACTIVE; ++attempt) {
-        testing_support::PumpMessages(500);
         testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
-        tamsel.Wait(kExitTimeoutMs / 3);
+        tamsel.Wait(kDeadlineMs / 3);
     }
     EXPECT_NE(tamsel.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
-    EXPECT_TRUE(WaitUntil([&] { return IsShown(secondaryTaskbar) && IsShown(taskbar); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return IsShown(secondaryTaskbar) && IsShown(taskbar); }));
 }
 
 // The notice before a rest shows in the primary monitor's work area, beside the taskbar a
@@ -372,12 +368,12 @@ TEST_F(TwoMonitorTest, TheRestNoticeShowsOnThePrimaryMonitor) {
     HWND window = WaitForDesktop();
     ASSERT_NE(window, nullptr);
     // The window shows before it reads the settings; ticks before that would start no count.
-    testing_support::PumpMessages(1000);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn";
     // The use countdown, sped up: ticks of its own timer until the time left crosses a minute.
     HWND notice = nullptr;
     for (int i = 0; i < 70 && !notice; ++i) {
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+        SendMessageTimeoutW(window, WM_TIMER, a::kUseTimerId, 0, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored);
         notice = FindWindowW(a::kRestNoticeClass, nullptr);
         if (notice && !IsWindowVisible(notice)) notice = nullptr;
     }
@@ -412,10 +408,10 @@ TEST_F(TwoMonitorTest, ADisplayChangeCoversTheMonitorsAsTheyAreNow) {
     DWORD_PTR ignored = 0;
     ASSERT_NE(SendMessageTimeoutW(window, WM_DISPLAYCHANGE, 32,
                                   MAKELPARAM(screen.right - screen.left, screen.bottom - screen.top), SMTO_ABORTIFHUNG,
-                                  5000, &ignored),
+                                  kDeadlineMs, &ignored),
               0);
     ExpectCoversEveryMonitor(window);
-    testing_support::PumpMessages(1000);
+    ASSERT_TRUE(testing_support::WaitDrawn(window)) << "the desktop was not drawn again";
     ExpectPrimaryAsLone(window);
     EXPECT_EQ(tamsel.Wait(0), static_cast<DWORD>(STILL_ACTIVE));
 }

@@ -148,7 +148,7 @@ protected:
     }
 };
 
-HWND WaitForDesktop(DWORD timeoutMs = 15000) {
+HWND WaitForDesktop(DWORD timeoutMs = testing_support::kDeadlineMs) {
     HWND window = nullptr;
     WaitUntil([&] { return (window = FindWindowW(nullptr, L"Zelvo/TamselDesktop")) && IsWindowVisible(window); },
               timeoutMs);
@@ -182,44 +182,41 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 1; })) << "guardian not started";
     // Right after the prefix's desktop started, its explorer may show the taskbar once more.
-    EXPECT_TRUE(WaitUntil([&] { return !IsShown(taskbar); }, 5000)) << "the taskbar stays visible";
+    EXPECT_TRUE(WaitUntil([&] { return !IsShown(taskbar); })) << "the taskbar stays visible";
 
     // The use time runs out: a rest, topmost.
-    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "the rest screen is not topmost";
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); })) << "the rest screen is not topmost";
     // Ended from outside during the rest, as Task Manager does: the desktop comes back into
     // its rest, and the guardian comes back too.
     const HWND ended = window;
     tamsel.Kill();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
-            return window && window != ended && IsWindowVisible(window) && Topmost(window);
-        },
-        60000))
-        << "the desktop did not come back into its rest";
+    ASSERT_TRUE(WaitUntil([&] {
+        window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
+        return window && window != ended && IsWindowVisible(window) && Topmost(window);
+    })) << "the desktop did not come back into its rest";
     const DWORD guardian = GuardingGuardian();
     testing_support::KillProcesses(L"Warvel.exe");
-    EXPECT_TRUE(WaitUntil([&] { return GuardingGuardian() != 0 && GuardingGuardian() != guardian; }, 60000))
+    EXPECT_TRUE(WaitUntil([&] { return GuardingGuardian() != 0 && GuardingGuardian() != guardian; }))
         << "the guardian did not come back";
     // The password ends the rest early and starts the browser.
     TypePassword(window);
-    EXPECT_TRUE(WaitUntil([&] { return testing_support::FileExists(browserTrace); }, 5000))
+    EXPECT_TRUE(WaitUntil([&] { return testing_support::FileExists(browserTrace); }))
         << "the browser was not started after the rest";
     // Timing switched off by a second start, then on again, then a plain second start.
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=false"), 0u);
-    EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return !Topmost(window); }));
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=true"), 0u);
-    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); }, 5000)) << "the second rest screen is not topmost";
+    EXPECT_TRUE(WaitUntil([&] { return Topmost(window); })) << "the second rest screen is not topmost";
     EXPECT_EQ(testing_support::RunAndWait(tamselPath + L" --timeEnabled=false"), 0u);
     EXPECT_EQ(testing_support::RunAndWait(tamselPath), 0u);
     // The password exit.
     TypePassword(window);
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; }, 10000))
-        << "the password exit did not end Tamsel";
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; }, 5000));
+    // The desktop that came back is not the process started above.
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; })) << "the password exit did not end Tamsel";
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsShown(taskbar));
     testing_support::KillProcesses(L"Zelvo.exe");
-    testing_support::PumpMessages(300);
+    testing_support::QuietWindow(300);  // a late write would show in the snapshot
 
     const Snapshot after = Take();
     EXPECT_EQ(testing_support::ReadFileBytes(desktop_testing::KidSettingsFile()), settings);

@@ -18,9 +18,9 @@ using testing_support::Process;
 using testing_support::WaitUntil;
 
 constexpr wchar_t kTitle[] = L"Zelvo/TamselDesktop";
-// Far above the slowest come-back seen on a loaded machine; the benchmark measures the
-// time itself.
-constexpr DWORD kComeBackTimeoutMs = 60000;
+// Far above the slowest come-back seen on a loaded machine (the suite's one deadline); the
+// benchmark measures the time itself.
+constexpr DWORD kComeBackTimeoutMs = testing_support::kDeadlineMs;
 // How long nothing may come back after an exit: a come-back takes about a second.
 constexpr DWORD kQuietMs = 4000;
 
@@ -54,7 +54,7 @@ HWND WaitForDesktopWindow(DWORD notOf, bool rest, DWORD timeoutMs) {
 // The countdown once it shows a value in (0, below].
 int WaitForCountdown(HWND window, int below) {
     int seconds = -1;
-    WaitUntil([&] { return (seconds = ShownCountdownSeconds(window)) > 0 && seconds <= below; }, 30000);
+    WaitUntil([&] { return (seconds = ShownCountdownSeconds(window)) > 0 && seconds <= below; });
     return seconds;
 }
 
@@ -148,7 +148,7 @@ TEST_P(KillRecovery, TheEndedProgramComesBackInTheModeAndWithTheTimeItHad) {
                               kComeBackTimeoutMs))
             << "no guardian came back: " << CountProcesses(L"Warvel.exe") << " Warvel.exe";
         // Its hook is in place a moment after its process runs.
-        EXPECT_TRUE(WaitUntil([] { return ProbeKeyBlocked(VK_LWIN) == 1; }, 30000))
+        EXPECT_TRUE(WaitUntil([] { return ProbeKeyBlocked(VK_LWIN) == 1; }))
             << "the Windows key is not swallowed again";
         EXPECT_EQ(ProbeKeyBlocked(VK_F1), 1);
         EXPECT_EQ(FindWindowW(nullptr, kTitle), window) << "the desktop did not go on";
@@ -176,7 +176,7 @@ TEST_P(KillRecovery, TheEndedProgramComesBackInTheModeAndWithTheTimeItHad) {
 
     // A clean end afterwards still ends both and shows the taskbar.
     LogOff();
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") + CountProcesses(L"Warvel.exe") == 0; }, 30000));
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") + CountProcesses(L"Warvel.exe") == 0; }));
     EXPECT_TRUE(IsShown(taskbar));
 }
 
@@ -247,12 +247,10 @@ TEST_P(ExitsBringNothingBack, NoProgramOfTheTwoIsLeft) {
         break;
     case Exit::HotKey:
         // The hot key is registered a moment after the guardian starts: pressed until it ends.
-        WaitUntil(
-            [] {
-                testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
-                return CountProcesses(L"Warvel.exe") == 0;
-            },
-            30000);
+        WaitUntil([] {
+            testing_support::PressChord({VK_CONTROL, VK_MENU, 'K'});
+            return CountProcesses(L"Warvel.exe") == 0;
+        });
         break;
     case Exit::LogOff: LogOff(); break;
     case Exit::PlainStartEnded:
@@ -260,10 +258,10 @@ TEST_P(ExitsBringNothingBack, NoProgramOfTheTwoIsLeft) {
         tamsel.Kill();
         break;
     }
-    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") + CountProcesses(L"Warvel.exe") == 0; }, 30000))
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") + CountProcesses(L"Warvel.exe") == 0; }))
         << CountProcesses(L"Tamsel.exe") << " Tamsel.exe and " << CountProcesses(L"Warvel.exe") << " Warvel.exe left";
     // The quiet window is the point here: nothing may come back within it.
-    testing_support::PumpMessages(kQuietMs);
+    testing_support::QuietWindow(kQuietMs);
     EXPECT_EQ(CountProcesses(L"Tamsel.exe"), 0) << "a desktop came back";
     EXPECT_EQ(CountProcesses(L"Warvel.exe"), 0) << "a guardian came back";
     // Nobody watched the plain start, and nobody showed the taskbar after it.
@@ -313,7 +311,7 @@ TEST_F(LockTest, ADesktopThatFailsAtStartIsStartedAtMostThreeTimes) {
     EXPECT_TRUE(WaitUntil([&] { return TraceLines(trace) >= 3; }, kComeBackTimeoutMs))
         << TraceLines(trace) << " starts of the failing desktop; " << Seen();
     // The quiet window is the point: no fourth start follows.
-    testing_support::PumpMessages(2 * kQuietMs);
+    testing_support::QuietWindow(2 * kQuietMs);
     EXPECT_EQ(TraceLines(trace), 3) << testing_support::ReadFileBytes(trace);
     EXPECT_EQ(GuardingGuardian(), guardian) << "the guardian does not guard on";
     EXPECT_EQ(ProbeKeyBlocked(VK_F1), 1) << "the keys are no longer blocked";

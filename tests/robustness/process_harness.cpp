@@ -68,15 +68,11 @@ DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs) {
 void PressKeys(const std::vector<WORD>& keys) {
     for (WORD key : keys) {
         testing_support::PressKey(key);
-        testing_support::PumpMessages(30);
+        testing_support::WaitInputTaken();
     }
 }
 
-void BringToFront(HWND window) {
-    SetForegroundWindow(window);
-    SetFocus(window);
-    testing_support::PumpMessages(100);
-}
+void BringToFront(HWND window) { testing_support::TakeForeground(window); }
 
 namespace {
 struct ProbeState {
@@ -103,7 +99,7 @@ int ProbeKeyBlocked(WORD key) {
     BringToFront(probe);
     // The key first, then the letter A as a control: once A arrived, the key had its chance.
     PressKeys({key, 'A'});
-    testing_support::WaitUntil([&] { return state.sawA; }, 2000);
+    testing_support::WaitUntil([&] { return state.sawA; });
     int result = !state.sawA ? -1 : state.sawKey ? 0 : 1;
     DestroyWindow(probe);
     return result;

@@ -136,8 +136,8 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
         testing_support::WaitUntil([&] {
             window = DesktopWindowOf(tamsel.Id());
             return WaitForSingleObject(tamsel.Handle(), 0) == WAIT_OBJECT_0 || (window && IsWindowVisible(window));
-        }, 30000);
-        testing_support::PumpMessages(300);
+        });
+        testing_support::QuietWindow(300);  // a window that came up may still close itself
         const bool ended = WaitForSingleObject(tamsel.Handle(), 0) == WAIT_OBJECT_0;
         window = ended ? nullptr : DesktopWindowOf(tamsel.Id());
         if (ended) {
@@ -153,7 +153,7 @@ TEST_F(SkinDamageProcess, TamselNeverCrashesAndNeverLocksWithABrokenSkin) {
             EXPECT_FALSE(IsShown(taskbar)) << "the desktop runs but the taskbar is visible";
             // The frame's own teardown: it shows the taskbar again and the program exits 0.
             EXPECT_TRUE(testing_support::EndSession(window));
-            DWORD code = WaitPumping(tamsel, 10000);
+            DWORD code = WaitPumping(tamsel, testing_support::kDeadlineMs);
             EXPECT_EQ(code, 0u) << "after the end of the session: " << code;
             EXPECT_TRUE(IsShown(taskbar));
             faults += damage.expect == Expect::Refused || code != 0;
@@ -238,7 +238,7 @@ TEST_F(SkinDamageInProcess, FrameNeverCrashesWithABrokenSkin) {
             EXPECT_NE(damage.expect, Expect::Refused);
             EXPECT_FALSE(IsShown(taskbar));
             DestroyWindow(window);
-            pumped = desktop_testing::PumpUntilGone(window, 5000);
+            pumped = desktop_testing::PumpUntilGone(window, testing_support::kDeadlineMs);
             EXPECT_TRUE(pumped.windowGone);
             EXPECT_TRUE(IsShown(taskbar));
             faults += damage.expect == Expect::Refused || !pumped.windowGone || !IsShown(taskbar);

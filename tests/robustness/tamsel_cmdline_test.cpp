@@ -93,7 +93,7 @@ TEST(TamselCommandLines, RunsAgainstADesktopThatNeverAnswersEndInTime) {
     for (const wchar_t* options : {L"", L" --timeEnabled=true", L" --timeEnabled=false"}) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(options)));
         const ULONGLONG start = GetTickCount64();
-        EXPECT_EQ(testing_support::RunAndWait(L"\"" + install.Tamsel() + L"\"" + options, 30000), 0u);
+        EXPECT_EQ(testing_support::RunAndWait(L"\"" + install.Tamsel() + L"\"" + options), 0u);
         EXPECT_LT(GetTickCount64() - start, 12000u);
     }
     testing_support::RemoveTree(install.root);
@@ -129,14 +129,14 @@ TEST(TamselCommandLines, ForwardingAndSecondInstanceRunsCreateNoWindow) {
         bool ended = testing_support::WaitUntil([&] {
             sawWindow = sawWindow || !TopLevelWindowsOf(run.Id()).empty();
             return WaitForSingleObject(run.Handle(), 0) == WAIT_OBJECT_0;
-        }, 15000);
+        });
         if (!ended) {
             ++hangs;
             run.Kill();
             ADD_FAILURE() << "seed " << seed << " case " << i << ": Tamsel still running";
             continue;
         }
-        testing_support::PumpMessages(20);
+        testing_support::PumpQueued();  // what the run posted to the stand-in
         DWORD code = run.Wait(0);
         if (code != 0 && ++wrongCode <= 5)
             ADD_FAILURE() << "seed " << seed << " case " << i << ": exit code " << code;

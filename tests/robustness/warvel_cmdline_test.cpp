@@ -22,7 +22,7 @@ TEST(WarvelCommandLines, OneShotRunsEndAsTheChoiceOfActionSays) {
     WaitForInputIdle(shell.Handle(), 10000);
     HWND taskbar = WaitForTaskbar();
     HWND icons = nullptr;
-    testing_support::WaitUntil([&] { return (icons = IconView()) != nullptr; }, 5000);
+    testing_support::WaitUntil([&] { return (icons = IconView()) != nullptr; });
     ASSERT_NE(taskbar, nullptr);
     ASSERT_NE(icons, nullptr);
 
@@ -41,7 +41,7 @@ TEST(WarvelCommandLines, OneShotRunsEndAsTheChoiceOfActionSays) {
 
         Process run = testing_support::Start(line);
         ASSERT_TRUE(run.Valid()) << "case " << i << ": CreateProcess refused a line of " << line.size();
-        DWORD code = WaitPumping(run, 10000);
+        DWORD code = WaitPumping(run, testing_support::kDeadlineMs);
         if (code == STILL_ACTIVE) {
             ++hangs;
             run.Kill();

@@ -2,6 +2,10 @@
 
 namespace testing_support {
 
+bool WaitInputTaken(DWORD timeoutMs) {
+    return WaitUntil([] { return HIWORD(GetQueueStatus(QS_INPUT)) == 0; }, timeoutMs);
+}
+
 void ClickAt(int x, int y) {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     INPUT inputs[3] = {};

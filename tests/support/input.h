@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace testing_support {
 
 // A left click at a point in screen coordinates.
@@ -18,5 +20,10 @@ void TypeText(const std::wstring& text);
 void PressKey(WORD key);
 // A chord: presses in the given order, releases in reverse (e.g. Ctrl, Alt, K).
 void PressChord(const std::vector<WORD>& keys);
+
+// Input taken: pumps this thread's messages until its queue holds no key or mouse input (what
+// was given to a window of this thread has been handled). False when input was still
+// queued after timeoutMs.
+bool WaitInputTaken(DWORD timeoutMs = kDeadlineMs);
 
 }  // namespace testing_support

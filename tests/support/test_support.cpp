@@ -219,13 +219,83 @@ void PumpMessages(DWORD milliseconds) {
     } while (GetTickCount() - start < milliseconds);
 }
 
+void QuietWindow(DWORD milliseconds) { PumpMessages(milliseconds); }
+
+void PumpQueued() { PumpMessages(0); }
+
+namespace {
+
+BOOL CALLBACK NotePaintPending(HWND child, LPARAM pending) {
+    if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(pending) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+bool PaintPending(HWND window) {
+    if (GetUpdateRect(window, nullptr, FALSE)) return true;
+    bool pending = false;
+    EnumChildWindows(window, NotePaintPending, reinterpret_cast<LPARAM>(&pending));
+    return pending;
+}
+
+}  // namespace
+
+bool WaitDrawn(HWND window, DWORD timeoutMs) {
+    return WaitUntil(
+        [&] {
+            if (!IsWindow(window) || !IsWindowVisible(window)) return false;
+            // A thread answers a sent message before it takes what was posted or typed: the
+            // second answer comes after it took the input queued before the first (a
+            // pointer move that makes a button hot), and so after what that asked to repaint.
+            for (int answers = 0; answers < 2; ++answers) {
+                DWORD_PTR ignored = 0;
+                if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored)) return false;
+            }
+            return !PaintPending(window);
+        },
+        timeoutMs);
+}
+
+bool GuardMutexExists() {
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"ZelvoWarvel");
+    if (!mutex) return false;
+    CloseHandle(mutex);  // our handle must not keep the object alive
+    return true;
+}
+
+bool WaitGuardModeRunning(DWORD timeoutMs) {
+    return WaitUntil(
+        [] {
+            if (!GuardMutexExists()) return false;
+            // The hook is set before the hot key Ctrl+Alt+K: while the guardian holds it, no
+            // one else can register it.
+            constexpr int kProbeId = 0x7A11;
+            if (RegisterHotKey(nullptr, kProbeId, MOD_CONTROL | MOD_ALT, 'K')) {
+                UnregisterHotKey(nullptr, kProbeId);
+                return false;
+            }
+            // Then it waits for messages, and the hook's calls reach it.
+            for (DWORD id : ProcessIds(L"Warvel.exe")) {
+                HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, id);
+                if (!process) continue;
+                const bool idle = WaitForInputIdle(process, 0) == 0;
+                CloseHandle(process);
+                if (idle) return true;
+            }
+            return false;
+        },
+        timeoutMs);
+}
+
 bool EndSession(HWND window) {
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &answer) ||
+    if (!SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kDeadlineMs, &answer) ||
         !answer)
         return false;
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &ignored);
+    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, kDeadlineMs, &ignored);
     return true;
 }
 

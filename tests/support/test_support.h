@@ -10,6 +10,12 @@
 
 namespace testing_support {
 
+// How long a test waits for something to happen (another process started or ended, a
+// window shown, a guardian guarding, a picture drawn): far above the slowest run seen on
+// a loaded two-core machine, so that only a fault runs into it. A wait that is met costs
+// only the time the thing takes.
+constexpr DWORD kDeadlineMs = 120000;
+
 // Folder of the running test executable (build/bin), no trailing backslash.
 std::wstring BinDir();
 // BinDir() + "\\" + relative.
@@ -51,7 +57,7 @@ private:
 // Starts a command line (no quoting added) in an optional working folder.
 Process Start(const std::wstring& commandLine, const wchar_t* workingDir = nullptr);
 // Starts and waits; returns the exit code or STILL_ACTIVE on timeout (the process is killed).
-DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = 30000,
+DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = kDeadlineMs,
                  const wchar_t* workingDir = nullptr);
 
 // The identifiers of the running processes with exactly this image name.
@@ -66,9 +72,31 @@ void KillProcessesTogether(std::initializer_list<const wchar_t*> imageNames);
 
 // Polls `condition` every 20 ms, pumping this thread's messages, until it holds or
 // timeoutMs passes. Returns the last result.
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 10000);
-// Pumps this thread's messages for a while.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDeadlineMs);
+// Pumps this thread's messages for a while. Tests wait with WaitUntil or QuietWindow.
 void PumpMessages(DWORD milliseconds);
+// Dispatches what this thread has queued now, without waiting (a window destroyed at the
+// end of a test leaves messages behind).
+void PumpQueued();
+
+// A quiet window: pumps this thread's messages for `milliseconds` so that something that
+// must not happen (a second start, a key let through, a window that should stay) has had
+// its chance. Only checks that nothing more happens use it; a wait for something that must
+// happen is WaitUntil.
+void QuietWindow(DWORD milliseconds);
+
+// Drawn: `window` (of this or another process) is visible, its thread has answered a
+// message sent after the wait began, and neither it nor a child window has a paint pending.
+// False when that did not come within timeoutMs.
+bool WaitDrawn(HWND window, DWORD timeoutMs = kDeadlineMs);
+
+// True while a guardian holds the "ZelvoWarvel" mutex.
+bool GuardMutexExists();
+
+// Guard mode running: a guardian holds the "ZelvoWarvel" mutex and has come to its wait for
+// the hot key, so its keyboard hook and hot key are in place. False when that did not come
+// within timeoutMs.
+bool WaitGuardModeRunning(DWORD timeoutMs = kDeadlineMs);
 
 // Log-off as Windows announces it to a window of another process: WM_QUERYENDSESSION,
 // then, when the answer is TRUE, WM_ENDSESSION with TRUE. Returns the answer (false also

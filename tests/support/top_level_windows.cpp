@@ -19,6 +19,20 @@ HWND ShownTaskbar(DWORD timeoutMs) {
     return taskbar;
 }
 
+bool TakeForeground(HWND window, HWND focus, DWORD timeoutMs) {
+    if (!focus) focus = window;
+    // GetFocus and SetFocus see only this thread's windows.
+    const bool ours = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+    return WaitUntil(
+        [&] {
+            if (GetForegroundWindow() == window && (!ours || GetFocus() == focus)) return true;
+            SetForegroundWindow(window);
+            if (ours) SetFocus(focus);
+            return false;
+        },
+        timeoutMs);
+}
+
 HWND IconView() {
     HWND progman = FindWindowW(L"Progman", nullptr);
     HWND defView = progman ? FindWindowExW(progman, nullptr, L"SHELLDLL_DefView", nullptr) : nullptr;

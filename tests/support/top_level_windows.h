@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace testing_support {
 
 // Wine's explorer brings up "Shell_TrayWnd" a moment after the prefix's first program: the
 // taskbar once it is there, or null when it did not come within timeoutMs.
-HWND WaitForTaskbar(DWORD timeoutMs = 10000);
+HWND WaitForTaskbar(DWORD timeoutMs = kDeadlineMs);
 // The taskbar, shown: Wine's starts hidden, and a test of hiding starts from a shown one.
-HWND ShownTaskbar(DWORD timeoutMs = 10000);
+HWND ShownTaskbar(DWORD timeoutMs = kDeadlineMs);
 
 // The desktop's icon view: "Progman" > "SHELLDLL_DefView" > "SysListView32"; null when no
 // shell made that chain.
@@ -33,6 +35,11 @@ HWND CreateProgramWindow(const wchar_t* className, const wchar_t* title, DWORD e
 HWND ThreadToolTip();
 // The text that tooltip shows for tool 1 of `owner`.
 std::wstring ToolTipText(HWND tip, HWND owner);
+
+// Brings a window to the front and, when it is this thread's, gives `focus` (the window
+// itself when null) the keyboard focus, asking again until that holds: an activation of
+// another window may still arrive. False when it did not hold within timeoutMs.
+bool TakeForeground(HWND window, HWND focus = nullptr, DWORD timeoutMs = kDeadlineMs);
 
 // The top-level window a person sees at the middle of `window`.
 HWND SeenAtMiddleOf(HWND window);
