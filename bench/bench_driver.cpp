@@ -5,11 +5,13 @@
 //   bench_driver startup RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE [GROUP]
 //   bench_driver drawn RUNS FLOOR_CMD FLOOR_TITLE SUBJECT_CMD SUBJECT_TITLE [GROUP]
 //   bench_driver guard RUNS FLOOR_CMD FLOOR_TITLE GUARD_CMD
+//   bench_driver comeback RUNS TAMSEL_CMD   (TAMSEL_CMD with --start=true)
 //   bench_driver settings typical|off|rest|none   (rest: no use time, a rest of 30 minutes)
 //   bench_driver close TITLE
 #include <windows.h>
 #include <psapi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -562,6 +564,105 @@ int CmdGuard(int runs, const std::wstring& floorCmd, const std::wstring& floorTi
     return peak.empty() ? 1 : 0;
 }
 
+// The process that owns the window of that title, or 0.
+DWORD WindowProcess(const std::wstring& title) {
+    HWND hwnd = FindWindowW(nullptr, title.c_str());
+    DWORD pid = 0;
+    if (hwnd && IsWindowVisible(hwnd)) GetWindowThreadProcessId(hwnd, &pid);
+    return pid;
+}
+
+bool GuardModeRuns() {
+    Handle marker(OpenMutexW(SYNCHRONIZE, FALSE, L"ZelvoWarvel"));
+    return marker.Get() != nullptr;
+}
+
+// Ends a process as Task Manager's "End task" does; false when it could not.
+bool EndFromOutside(DWORD pid) {
+    Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+    return process.Get() && TerminateProcess(process.Get(), 1);
+}
+
+// Milliseconds from now until `back` holds (checked every millisecond: the bench measures,
+// the programs themselves never poll), or -1 after 30 s.
+double MsUntil(const std::function<bool()>& back) {
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    while (!back()) {
+        if (MsSince(start) > 30000) return -1;
+        Sleep(1);
+    }
+    return MsSince(start);
+}
+
+// The kid desktop with its guardian: each run ends one of the two from outside and times
+// how long the other takes to bring it back (the desktop: its full-screen window shown
+// again; the guardian: a new one in guard mode, its mutex held), alternating.
+int CmdComeBack(int runs, const std::wstring& tamselCmd) {
+    const std::wstring title = L"Zelvo/TamselDesktop";
+    CloseWindowByTitle(title, 10000);
+    PROCESS_INFORMATION pi = {};
+    if (!StartProcess(tamselCmd, pi)) {
+        fwprintf(stderr, L"cannot start %ls (%lu)\n", tamselCmd.c_str(), GetLastError());
+        return 1;
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    if (MsUntil([&] { return WindowProcess(title) && GuardModeRuns(); }) < 0) {
+        fwprintf(stderr, L"no desktop with a guardian\n");
+        return 1;
+    }
+    std::vector<double> desktop, guardian;
+    // Each program runs longer than the few seconds after which an end no longer counts as
+    // a failed start (three of those in a row, and it is not brought back).
+    const DWORD settleMs = 6000;
+    for (int i = 0; i < runs; ++i) {
+        Sleep(settleMs);
+        const DWORD ended = WindowProcess(title);
+        if (!ended || !EndFromOutside(ended)) break;
+        const double desktopMs = MsUntil([&] {
+            HWND hwnd = FindWindowW(nullptr, title.c_str());
+            const DWORD pid = WindowProcess(title);
+            return pid && pid != ended && IsTarget(hwnd, title);
+        });
+        if (desktopMs >= 0) desktop.push_back(desktopMs);
+        Sleep(settleMs);
+        // The guardian: the image whose mutex is held, found by its process list entry.
+        bool killed = false;
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+            if (wcscmp(entry.szExeFile, L"Warvel.exe") == 0) killed = EndFromOutside(entry.th32ProcessID) || killed;
+        CloseHandle(snapshot);
+        if (!killed) break;
+        // Gone first (the mutex goes with the process), then held again by the new one.
+        const double goneMs = MsUntil([] { return !GuardModeRuns(); });
+        const double backMs = goneMs >= 0 ? MsUntil(GuardModeRuns) : -1;
+        const double guardianMs = backMs >= 0 ? goneMs + backMs : -1;
+        if (guardianMs >= 0) guardian.push_back(guardianMs);
+        printf("run %d desktop back %.1f ms, guardian back %.1f ms\n", i, desktopMs, guardianMs);
+        fflush(stdout);
+    }
+    // A log-off ends both the ordinary way.
+    if (HWND hwnd = FindWindowW(nullptr, title.c_str())) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(hwnd, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &ignored);
+        SendMessageTimeoutW(hwnd, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 10000, &ignored);
+    }
+    PrintResult("comeback.desktop.ok", desktop.size());
+    PrintResult("comeback.guardian.ok", guardian.size());
+    PrintResult("comeback.desktop_ms", Median(desktop));
+    PrintResult("comeback.guardian_ms", Median(guardian));
+    if (!desktop.empty()) {
+        PrintResult("comeback.desktop_max_ms", *std::max_element(desktop.begin(), desktop.end()));
+    }
+    if (!guardian.empty()) {
+        PrintResult("comeback.guardian_max_ms", *std::max_element(guardian.begin(), guardian.end()));
+    }
+    return desktop.empty() || guardian.empty() ? 1 : 0;
+}
+
 std::wstring SettingsPath() {
     wchar_t folder[MAX_PATH] = {};
     SHGetSpecialFolderPathW(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE);
@@ -611,10 +712,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (cmd == L"guard" && argc == 6) return CmdGuard(_wtoi(argv[2]), argv[3], argv[4], argv[5]);
     if (cmd == L"settings" && argc == 3) return CmdSettings(argv[2]);
+    if (cmd == L"comeback" && argc == 4) return CmdComeBack(_wtoi(argv[2]), argv[3]);
     if (cmd == L"close" && argc == 3) {
         CloseWindowByTitle(argv[2], 10000);
         return 0;
     }
-    fwprintf(stderr, L"usage: bench_driver startup|drawn|guard|settings|close ...\n");
+    fwprintf(stderr, L"usage: bench_driver startup|drawn|guard|comeback|settings|close ...\n");
     return 2;
 }

@@ -1,5 +1,5 @@
-# What ships: the programs' resources (manifest, version information, icon), Warvel's
-# signature, the install layout and the packages.
+# What ships: the programs' resources (manifest, version information, icon), their
+# signatures, the install layout and the packages.
 #
 # Install layout: one folder holding Tamsel.exe, Warvel.exe, DuiLib.dll and skin/, which
 # lies inside the browser's folder (Zelvo\Tamsel). `cpack` makes a ZIP of that folder and
@@ -36,6 +36,8 @@ function(tamsel_sign_when_linked target)
 endfunction()
 
 tamsel_add_resources(Tamsel tamsel)
+# Signed as well: the guardian starts it again only after the same publisher check.
+tamsel_sign_when_linked(Tamsel)
 install(TARGETS Tamsel RUNTIME DESTINATION .)
 tamsel_add_resources(Warvel warvel)
 tamsel_sign_when_linked(Warvel)

@@ -90,6 +90,7 @@ void DesktopFrame::RunCountdownSteps(const CountdownSteps& steps) {
         case CountdownStep::CloseRestNotice: m_restNotice.Close(); break;
         }
     }
+    m_guardianLink.Record(m_countdown.State());
 }
 
 void DesktopFrame::OnTimingEnable() {

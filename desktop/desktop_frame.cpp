@@ -14,7 +14,6 @@ namespace {
 
 constexpr wchar_t kSkinFile[] = L"\\xml\\desktopframe.xml";
 
-
 // The skin's decorative lines are Chinese with some English beside them; an English
 // desktop shows English only.
 struct ControlText {
@@ -48,8 +47,9 @@ DesktopFrame::~DesktopFrame() {
 }
 
 void DesktopFrame::RestoreShell() {
-    // The guardian goes first: it keeps the taskbars hidden while it guards.
-    StopGuardian();
+    // The guardian goes first: it keeps the taskbars hidden while it guards. Its watch
+    // stops before, so that nothing brings it back.
+    m_guardianLink.EndGuardian();
     m_shellCover.GiveBack();
 }
 
@@ -100,7 +100,9 @@ void DesktopFrame::InitWindow() {
         for (const wchar_t* name : kEnglishSecondLines) SetControlVisible(m_PaintManager.FindControl(name), false);
     }
 
-    RunCountdownSteps(m_countdown.Start(LoadKidSettings(SettingsScope::All)));
+    const TimingReading timing = LoadKidSettings(SettingsScope::All);
+    const std::optional<CountdownState> recorded = m_guardianLink.RecordedCountdown();
+    RunCountdownSteps(recorded ? m_countdown.Resume(timing, *recorded) : m_countdown.Start(timing));
 }
 
 void DesktopFrame::Notify(DuiLib::TNotifyUI& msg) {
@@ -140,7 +142,7 @@ void DesktopFrame::CheckPassword(bool endRest) {
         EndRestEarly();
         return;
     }
-    StopGuardian();
+    m_guardianLink.EndGuardian();
     // The library deletes the frame once the window is gone: nothing may follow this.
     CloseDesktop();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "UIlib.h"
+#include "guardian_link.h"
 #include "kid_settings_values.h"
 #include "other_monitor_cover.h"
 #include "password_gate.h"
@@ -42,6 +43,11 @@ public:
     // Refuses every close request but the desktop's own exits (CloseDesktop).
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     void Notify(DuiLib::TNotifyUI& msg) override;
+
+    // Started with "--start=true": set before the window is created.
+    void RunWithGuardian(std::unique_ptr<LockState> state, WatchedGuardian guardian) {
+        m_guardianLink.Begin(std::move(state), std::move(guardian));
+    }
 
     // Reads the kid settings file afresh (ReadKidSettings) and applies it: the password part
     // sets the digest and the message line; the timing part returns what it read for the
@@ -90,6 +96,7 @@ private:
     bool m_chineseUi = false;
     RestNotice m_restNotice;            // "n minutes left" over the other programs
     OtherMonitorCover m_otherMonitors;  // the scenes of the monitors but the primary
+    GuardianLink m_guardianLink;        // the guardian watched and the countdown handed over
     bool m_closing = false;             // one of the desktop's own exits asked to close
     ShellCover m_shellCover;            // taskbars hidden, nothing above a rest
     int m_taskbarHeight = 0;            // in pixels at m_taskbarDpi, as the taskbar was found

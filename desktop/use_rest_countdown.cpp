@@ -15,10 +15,16 @@ CountdownMode UseRestCountdown::Mode() const {
     return m_useTimerRuns ? CountdownMode::Use : CountdownMode::Off;
 }
 
+CountdownState UseRestCountdown::State() const {
+    return CountdownState{m_resting, m_useTimerRuns, m_restTimerRuns, m_useSecondsLeft, m_restSecondsLeft};
+}
+
 void UseRestCountdown::Do(CountdownStep step, CountdownSteps& steps, int seconds) {
     switch (step) {
     case CountdownStep::StartUseTimer: m_useTimerRuns = true; break;
     case CountdownStep::StopUseTimer: m_useTimerRuns = false; break;
+    case CountdownStep::StartRestTimer: m_restTimerRuns = true; break;
+    case CountdownStep::StopRestTimer: m_restTimerRuns = false; break;
     case CountdownStep::ShowRestDisplay: m_resting = true; break;
     case CountdownStep::HideRestDisplay: m_resting = false; break;
     default: break;
@@ -159,6 +165,31 @@ CountdownSteps UseRestCountdown::EndRestEarly(const TimingReading& read) {
     Do(CountdownStep::HideRestDisplay, steps);
     // A new use period, as after a rest that ran out.
     LoadAtSwitch(read, steps);
+    return steps;
+}
+
+CountdownSteps UseRestCountdown::Resume(const TimingReading& read, const CountdownState& was) {
+    CountdownSteps steps;
+    // The file is read for the lengths only: the seconds left are the ended desktop's.
+    if (read) m_settings = read;
+    m_useSecondsLeft = was.useSecondsLeft;
+    m_restSecondsLeft = was.restSecondsLeft;
+    if (was.resting) {
+        Do(CountdownStep::RaiseOverEverything, steps);
+        Do(CountdownStep::HideUseCountdown, steps);
+        Do(CountdownStep::ShowRestSecondsLeft, steps, m_restSecondsLeft);
+        Do(CountdownStep::ShowRestDisplay, steps);
+        if (was.restTimerRuns) Do(CountdownStep::StartRestTimer, steps);
+        // A rest without a rest timer may have a use countdown running unseen (a rest time
+        // of 0): it goes on, and starts the next rest as before.
+        if (was.useTimerRuns) Do(CountdownStep::StartUseTimer, steps);
+        return steps;
+    }
+    if (was.useTimerRuns) {
+        Do(CountdownStep::StartUseTimer, steps);
+        Do(CountdownStep::ShowUseSecondsLeft, steps, m_useSecondsLeft);
+        Do(CountdownStep::ShowUseCountdown, steps);
+    }
     return steps;
 }
 

@@ -42,6 +42,16 @@ struct CountdownAction {
 };
 using CountdownSteps = std::vector<CountdownAction>;
 
+// Where a countdown is: what a desktop that comes back after an end from outside goes on
+// from.
+struct CountdownState {
+    bool resting = false;
+    bool useTimerRuns = false;
+    bool restTimerRuns = false;
+    int useSecondsLeft = 0;
+    int restSecondsLeft = 0;
+};
+
 // Reads the settings file, at the moment the countdown asks for it.
 using ReadTiming = std::function<TimingReading()>;
 
@@ -62,8 +72,13 @@ public:
     CountdownSteps Disable();
     // The good password on "btnOkRest", with what the load after it read.
     CountdownSteps EndRestEarly(const TimingReading& read);
+    // The first load of a desktop that comes back: it goes on where the ended one was (a
+    // rest topmost with its seconds left, a use countdown with its seconds, timing off
+    // off); `read` gives the lengths of the periods after that.
+    CountdownSteps Resume(const TimingReading& read, const CountdownState& was);
 
     CountdownMode Mode() const;
+    CountdownState State() const;
     int UseSecondsLeft() const { return m_useSecondsLeft; }
     int RestSecondsLeft() const { return m_restSecondsLeft; }
 
@@ -83,6 +98,7 @@ private:
     int m_useSecondsLeft = 0;
     int m_restSecondsLeft = 0;
     bool m_useTimerRuns = false;
+    bool m_restTimerRuns = false;
     bool m_resting = false;
 };
 

@@ -12,30 +12,18 @@ constexpr UINT_PTR kPassTimerId = 1;
 
 }  // namespace
 
-ShellWatch::ShellWatch() : m_taskbars([this] { Pass(); }) {
+// Without a watch guard mode still guards: a failure of the window is not reported.
+ShellWatch::ShellWatch() : m_taskbars([this] { Pass(); }), m_window(kWatchClass, WindowProc, this) {
     IsTaskbarCreatedMessage(0);  // registers the message before any broadcast can come
     const HWND icons = FindDesktopIconView();
     m_iconsWereHidden = icons && !IsWindowVisible(icons);
     for (HWND taskbar : FindTaskbars())
         if (IsWindowVisible(taskbar)) m_leftShown.push_back(taskbar);
 
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kWatchClass;
-    RegisterClassW(&wc);
-    // Without a watch guard mode still guards: a failure here is not reported.
-    m_window = CreateWindowExW(WS_EX_TOOLWINDOW, kWatchClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance,
-                               this);
-    if (m_window) m_taskbars.Start(m_window, kPassTimerId);
+    if (m_window.Handle()) m_taskbars.Start(m_window.Handle(), kPassTimerId);
 }
 
-ShellWatch::~ShellWatch() {
-    m_taskbars.Stop();
-    if (m_window) DestroyWindow(m_window);
-    UnregisterClassW(kWatchClass, GetModuleHandleW(nullptr));
-}
+ShellWatch::~ShellWatch() { m_taskbars.Stop(); }
 
 void ShellWatch::Pass() {
     for (HWND taskbar : FindTaskbars()) {
@@ -50,11 +38,7 @@ void ShellWatch::Pass() {
 }
 
 LRESULT CALLBACK ShellWatch::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<ShellWatch*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = static_cast<ShellWatch*>(ListenerWindow::ContextOf(window, message, lParam));
     if (self) {
         // A restarted shell, or a monitor plugged in or out: the shell builds its taskbars
         // while it handles the same broadcast, and may show them a while later.

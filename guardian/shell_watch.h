@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "listener_window.h"
 #include "taskbar_watch.h"
 
 // A hidden top-level window while the object lives: a message-only window gets no
@@ -25,8 +26,8 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Pass();
 
-    HWND m_window = nullptr;
     TaskbarWatch m_taskbars;
+    ListenerWindow m_window;
     std::vector<HWND> m_leftShown;  // taskbars shown as guard mode began, not hidden since
     bool m_iconsWereHidden = false;
 };

@@ -2,29 +2,17 @@
 // desktop, keeps a single instance, and runs the desktop window. Always exits with 0.
 #include <windows.h>
 #include <objbase.h>
-#include <shlwapi.h>
 
+#include <memory>
 #include <string>
 
 #include "desktop_frame.h"
+#include "guardian_start.h"
 #include "instance_marker.h"
+#include "lock_state.h"
 #include "options.h"
-#include "process_control.h"
-#include "signature.h"
 
 namespace {
-
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    PathRemoveFileSpecW(path);
-    return path;
-}
-
-void StartGuardian() {
-    const std::wstring guardian = ProgramFolder() + L"\\Warvel.exe";
-    if (IsMakerSigned(guardian)) StartProcess(guardian, L" --start=true", false);
-}
 
 HWND FindRunningDesktop() {
     HWND window = FindWindowW(nullptr, a::kWindowTitle);
@@ -46,7 +34,14 @@ void SendToRunningDesktop(HWND window, UINT message, WPARAM wParam) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::wstring commandLine = GetCommandLineW();
 
-    if (IsTrueValue(GetOptionValue(commandLine, L"--start="))) StartGuardian();
+    // The lock state is held from here on, so that what an ended desktop recorded in it
+    // stays until this one has read it.
+    std::unique_ptr<LockState> lockState;
+    WatchedGuardian guardian;
+    if (IsTrueValue(GetOptionValue(commandLine, L"--start="))) {
+        lockState = std::make_unique<LockState>();
+        guardian = FindOrStartGuardian(*lockState);
+    }
 
     const std::wstring timing = GetOptionValue(commandLine, L"--timeEnabled=");
     if (!timing.empty()) {
@@ -59,6 +54,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         if (HWND running = FindRunningDesktop()) SendToRunningDesktop(running, WM_SYSCOMMAND, SC_RESTORE);
         return 0;
     }
+    // The one desktop from here on: its guardian watches it even while it is starting.
+    if (lockState) lockState->EnterDesktop(GetCurrentProcessId());
 
     DuiLib::CPaintManagerUI::SetInstance(instance);
     const DuiLib::CStdString skinPath = DuiLib::CPaintManagerUI::GetInstancePath() + L"skin";
@@ -69,6 +66,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
     // Once its window exists the library owns the frame and deletes it after the last message.
     auto* frame = new a::DesktopFrame;
+    if (lockState) frame->RunWithGuardian(std::move(lockState), std::move(guardian));
     if (frame->CreateWnd(nullptr, a::kWindowTitle, L"kid_float", DuiLib::kWindowDesktop)) {
         frame->ShowWnd(true, false, 0, 0, 0, -1, -1);
     } else {

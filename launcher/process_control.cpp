@@ -1,34 +1,22 @@
 #include "process_control.h"
 
 #include <windows.h>
+#include <shlwapi.h>
 #include <tlhelp32.h>
 
+#include <cwchar>
 #include <vector>
 
+#include "scoped_handle.h"
 #include "signature.h"
 
-namespace {
-
-// Closes a kernel handle when it leaves scope.
-class ScopedHandle {
-public:
-    explicit ScopedHandle(HANDLE h) : m_handle(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    ~ScopedHandle() {
-        if (m_handle) CloseHandle(m_handle);
-    }
-    HANDLE get() const { return m_handle; }
-    ScopedHandle(const ScopedHandle&) = delete;
-    ScopedHandle& operator=(const ScopedHandle&) = delete;
-
-private:
-    HANDLE m_handle;
-};
-
-}  // namespace
-
-bool StartProcess(const std::wstring& path, const std::wstring& arguments, bool checkPublisher) {
-    if (path.empty()) return false;
-    if (checkPublisher && !IsMakerSigned(path)) return false;
+ScopedHandle StartWatchedProcess(const std::wstring& path, const std::wstring& arguments, bool checkPublisher) {
+    if (path.empty()) return ScopedHandle();
+    // Held open, shared for reading only, from the check until the process exists: nobody
+    // can write or replace the file in between, so the checked file is the one that runs.
+    const ScopedHandle pinned(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (checkPublisher && (!pinned || !IsMakerSigned(path))) return ScopedHandle();
 
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -44,10 +32,26 @@ bool StartProcess(const std::wstring& path, const std::wstring& arguments, bool 
     // the one that runs, and the program still reads the line exactly as built.
     if (!CreateProcessW(path.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info))
-        return false;
+        return ScopedHandle();
     CloseHandle(info.hThread);
-    CloseHandle(info.hProcess);
-    return true;
+    return ScopedHandle(info.hProcess);
+}
+
+bool StartProcess(const std::wstring& path, const std::wstring& arguments, bool checkPublisher) {
+    return static_cast<bool>(StartWatchedProcess(path, arguments, checkPublisher));
+}
+
+ScopedHandle OpenRunningProcess(DWORD processId, const std::wstring& imageName) {
+    if (!processId || processId == GetCurrentProcessId()) return ScopedHandle();
+    ScopedHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process || WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) return ScopedHandle();
+    wchar_t path[MAX_PATH] = {};
+    DWORD size = MAX_PATH;
+    if (!QueryFullProcessImageNameW(process.get(), 0, path, &size)) return ScopedHandle();
+    // An identifier outlives its process and is given again: the name must match too.
+    const wchar_t* slash = wcsrchr(path, L'\\');
+    if (imageName != (slash ? slash + 1 : path)) return ScopedHandle();
+    return process;
 }
 
 bool TerminateProcessesByName(const std::wstring& imageName) {
@@ -68,6 +72,13 @@ bool TerminateProcessesByName(const std::wstring& imageName) {
         if (!process.get() || !TerminateProcess(process.get(), 0)) return false;
     }
     return true;
+}
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    PathRemoveFileSpecW(path);
+    return path;
 }
 
 void StopGuardian() { TerminateProcessesByName(L"Warvel.exe"); }

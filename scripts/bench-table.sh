@@ -107,6 +107,8 @@ kb() { [ -n "$1" ] && awk -v x="$1" 'BEGIN { printf "%.0f", x }'; }
   done
   row "Warvel (guard mode) peak working set" "$(kb "$(val memory.guard.peak_ws_kb)")" "$(kb "$(val memory.guardfloor.peak_ws_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
   row "Warvel (guard mode) private bytes (Linux RssAnon)" "$(kb "$(val memory.guard.rssanon_kb)")" "$(kb "$(val memory.guardfloor.rssanon_kb)")" KB "<= 1.2x floor" "ratio<= 1.2"
+  row "Kid desktop ended from outside (TerminateProcess, as Task Manager's End task), in Use mode: from the end to its full-screen window shown again, brought back by the guardian (median of $(kb "$(val comeback.desktop.ok)") runs, slowest $(r1 "$(val comeback.desktop_max_ms)") ms)" "$(r1 "$(val comeback.desktop_ms)")" "" ms "<= 1000 ms" "value<= 1000"
+  row "Guardian ended from outside (TerminateProcess): from the end to a new guardian in guard mode (its mutex held), brought back by the desktop (median of $(kb "$(val comeback.guardian.ok)") runs, slowest $(r1 "$(val comeback.guardian_max_ms)") ms)" "$(r1 "$(val comeback.guardian_ms)")" "" ms "<= 1000 ms" "value<= 1000"
   [ -n "$(val inproc.memory.painted.peak_ws_kb)" ] &&
     echo "| Tamsel's frame in-process, peak working set: $(val inproc.memory.start.peak_ws_kb) KB before the window, $(val inproc.memory.created.peak_ws_kb) KB with the controls built, $(val inproc.memory.painted.peak_ws_kb) KB after the first paint ($(val inproc.memory.painted.ws_kb) KB left) | | | | (information) | - |"
   row "Keyboard hook decision, blocked key (F4 down), own work without CallNextHookEx (floor: empty procedure)" "$(val hook.own.blocked.guard_ns)" "$(val hook.own.blocked.empty_ns)" ns "<= 1.1x" "ratio<= 1.1"

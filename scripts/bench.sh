@@ -118,6 +118,14 @@ if [ -n "$warvel" ]; then
     note "guard mode run failed (see log)"
 fi
 
+# The lock coming back: the desktop and the guardian ended from outside in turn, as Task
+# Manager's "End task" does; the time until the other one has brought it back.
+if [ -n "$tamsel" ] && [ -n "$warvel" ]; then
+  note "come-back: the desktop and the guardian each ended from outside 7 times"
+  run_win "$bin/bench_driver.exe" comeback 7 "$(winpath "$tamsel") --start=true" ||
+    note "come-back run failed (see log)"
+fi
+
 # --- Idle: CPU time and wake-ups from the Linux side -------------------------------------
 # idle KEY FLOOR_TITLE [FLOOR_OPTION...]: Tamsel and the floor side by side for idle_seconds,
 # sampled every second. The floor's window lies over Tamsel's, which runs at the bottom of

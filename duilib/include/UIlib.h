@@ -216,6 +216,10 @@ public:
     static int GetSystemDpi();
     // Runs until WM_QUIT; routes keys of child windows (the native edit) to their frame.
     static void MessageLoop();
+    // A kernel object (a process) that MessageLoop waits on in the same wait as the
+    // messages: once it is signaled the wait is cleared and `signaled` runs on the loop's
+    // thread, where it may set the next one. A null handle clears it.
+    static void SetMessageLoopWait(HANDLE handle, void (*signaled)(void* context), void* context);
     // Where the library learns whether high contrast is on: the system (SPI_GETHIGHCONTRAST)
     // by default, or `query` (null gives the system back). Windows read it again on
     // WM_SETTINGCHANGE and WM_SYSCOLORCHANGE.

@@ -131,8 +131,7 @@ protected:
         if (taskbar) ShowWindow(taskbar, SW_SHOW);
     }
     static void CleanUp() {
-        KillProcesses(L"Tamsel.exe");
-        KillProcesses(L"Warvel.exe");
+        testing_support::KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
         KillProcesses(L"Zelvo.exe");
         KillProcesses(L"acc.exe");
         KillProcesses(L"standin.exe");

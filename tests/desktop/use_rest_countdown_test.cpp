@@ -81,7 +81,8 @@ const CountdownSteps kDisable = {S::CloseRestNotice, S::StopUseTimer, S::StopRes
                                  S::HideRestDisplay};
 
 struct Event {
-    enum Kind { Start, UseTicks, RestTicks, Reload, Disable, EndRestEarly } kind;
+    // ComeBack: the desktop ended from outside and a new one going on from its countdown.
+    enum Kind { Start, UseTicks, RestTicks, Reload, Disable, EndRestEarly, ComeBack } kind;
     int ticks;            // UseTicks, RestTicks: how many; the steps are the last one's
     TimingReading file;   // what a read of the settings file gives during the event
     M mode;               // afterwards
@@ -114,6 +115,14 @@ Event DisableThen(M mode, int use, int rest, CountdownSteps steps) {
 Event EndRestWith(TimingReading file, M mode, int use, int rest, CountdownSteps steps) {
     return {Event::EndRestEarly, 1, std::move(file), mode, use, rest, 0, std::move(steps)};
 }
+
+Event ComeBackWith(TimingReading file, M mode, int use, int rest, CountdownSteps steps) {
+    return {Event::ComeBack, 1, std::move(file), mode, use, rest, 0, std::move(steps)};
+}
+
+// A desktop that comes back: the mode and seconds of the ended one, shown at once.
+const CountdownSteps kUseGoesOn = {S::StartUseTimer, S::ShowUseSecondsLeft, S::ShowUseCountdown};
+const CountdownSteps kRestGoesOn = kRestShown;
 
 std::vector<Case> Cases() {
     const TimingReading useRest = On(60, 60);
@@ -272,6 +281,34 @@ std::vector<Case> Cases() {
         {"notice when the file cannot be read at the crossing",
          {StartWith(On(120, 60), M::Use, 120, 60, startUse),
           UseTicks(60, kUnreadable, M::Use, 60, 60, 1, {S::ShowUseSecondsLeft, S::ShowRestNotice})}},
+        // A desktop ended from outside comes back where it was; the file gives only the
+        // lengths of the periods after that.
+        {"ended in use: the use countdown goes on with its seconds, the next rest from the file",
+         {StartWith(useRest, M::Use, 60, 60, startUse),
+          UseTicks(10, useRest, M::Use, 50, 60, 0, kUseTick),
+          ComeBackWith(On(120, 180), M::Use, 50, 60, kUseGoesOn),
+          UseTicks(50, On(120, 180), M::Use, 0, 60, 0, kUseTick),
+          UseTicks(1, On(120, 180), M::Rest, 120, 180, 1, kEnterRest)}},
+        {"ended during a rest: the rest goes on topmost with its seconds left",
+         {StartWith(On(0, 300), M::Use, 0, 300, startUse),
+          UseTicks(1, On(0, 300), M::Rest, 0, 300, 1, kEnterRest),
+          RestTicks(100, On(0, 300), M::Rest, 0, 200, 0, kRestTick),
+          ComeBackWith(On(0, 3000), M::Rest, 0, 200, Steps({kRestGoesOn, {S::StartRestTimer}})),
+          RestTicks(200, On(0, 3000), M::Rest, 0, 0, 0, kRestTick),
+          RestTicks(1, On(900, 300), M::Use, 900, 300, 1, kLeaveRest)}},
+        {"ended during a rest without a rest time: still until the password, the use timer on",
+         {StartWith(On(60, kAbsent), M::Use, 60, 0, startUse),
+          UseTicks(61, On(60, kAbsent), M::Rest, 60, 0, 1, Steps({kUseOver, kLoadStartsUse, kRestShown})),
+          UseTicks(20, On(60, kAbsent), M::Rest, 40, 0, 0, kUseTick),
+          ComeBackWith(On(60, kAbsent), M::Rest, 40, 0, Steps({kRestGoesOn, {S::StartUseTimer}}))}},
+        {"ended with timing off: off it stays, whatever the file says",
+         {StartWith(Off(), M::Off, 0, 0, Steps({kLoadFindsOff})),
+          ComeBackWith(useRest, M::Off, 0, 0, {})}},
+        {"ended after a second start switched timing off: off it stays",
+         {StartWith(useRest, M::Use, 60, 60, startUse),
+          UseTicks(10, useRest, M::Use, 50, 60, 0, kUseTick),
+          DisableThen(M::Off, 50, 60, kDisable),
+          ComeBackWith(useRest, M::Off, 50, 60, {})}},
         {"no notice and no read from the use timer running hidden during a rest",
          {StartWith(On(120, kAbsent), M::Use, 120, 0, startUse),
           UseTicks(121, On(120, kAbsent), M::Rest, 120, 0, 2, Steps({kUseOver, kLoadStartsUse, kRestShown})),
@@ -280,7 +317,8 @@ std::vector<Case> Cases() {
 }
 
 std::string EventName(const Event& event) {
-    static const char* const kKinds[] = {"start", "use ticks", "rest ticks", "reload", "disable", "end rest early"};
+    static const char* const kKinds[] = {"start",   "use ticks",      "rest ticks", "reload",
+                                         "disable", "end rest early", "come back"};
     std::string name = kKinds[event.kind];
     if (event.kind == Event::UseTicks || event.kind == Event::RestTicks) name += " x" + std::to_string(event.ticks);
     return name;
@@ -308,10 +346,11 @@ TEST(UseRestCountdown, EventSequences) {
         // The reader is given once; each event sets what the file says.
         TimingReading file;
         int reads = 0;
-        a::UseRestCountdown countdown([&] {
+        const a::ReadTiming reader = [&] {
             ++reads;
             return file;
-        });
+        };
+        a::UseRestCountdown countdown(reader);
         int index = 0;
         for (const Event& event : c.events) {
             SCOPED_TRACE("event " + std::to_string(++index) + ": " + EventName(event));
@@ -329,6 +368,12 @@ TEST(UseRestCountdown, EventSequences) {
             case Event::Reload: steps = countdown.Reload(event.file); break;
             case Event::Disable: steps = countdown.Disable(); break;
             case Event::EndRestEarly: steps = countdown.EndRestEarly(event.file); break;
+            case Event::ComeBack: {
+                const a::CountdownState was = countdown.State();
+                countdown = a::UseRestCountdown(reader);
+                steps = countdown.Resume(event.file, was);
+                break;
+            }
             }
             EXPECT_EQ(countdown.Mode(), event.mode);
             EXPECT_EQ(countdown.UseSecondsLeft(), event.useLeft);

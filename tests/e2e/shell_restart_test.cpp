@@ -90,8 +90,7 @@ protected:
         if (HWND taskbar = testing_support::WaitForTaskbar(0)) ShowWindow(taskbar, SW_SHOW);
     }
     static void CleanUp() {
-        KillProcesses(L"Tamsel.exe");
-        KillProcesses(L"Warvel.exe");
+        testing_support::KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
         desktop_testing::RemoveKidSettings();
     }
 
@@ -280,7 +279,7 @@ TEST_P(KidDesktopMonitorPluggedTest, HidesTheNewTaskbarsKeepsTheRestOverThemAndS
         EndTheRestThenThePasswordExit(window);
     else
         TypePasswordAndEnter(window);
-    EXPECT_EQ(tamsel.Wait(desktop_testing::kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(testing_support::kDeadlineMs), 0u);
     EXPECT_TRUE(AllShown(m_pluggedTaskbars)) << "the new monitor's taskbars stay hidden";
 }
 
@@ -330,7 +329,7 @@ TEST_F(ShellRestartTest, ThePasswordExitLeavesTheShellAsItWasFound) {
     EXPECT_TRUE(IsShown(m_newIcons)) << "the icons were shown when guard mode began";
 
     TypePasswordAndEnter(window);
-    EXPECT_EQ(tamsel.Wait(desktop_testing::kExitTimeoutMs), 0u);
+    EXPECT_EQ(tamsel.Wait(testing_support::kDeadlineMs), 0u);
     EXPECT_TRUE(WaitUntil([] { return !warvel_harness::GuardMutexExists(); })) << "the guardian still runs";
     EXPECT_TRUE(IsShown(m_newIcons));
     EXPECT_TRUE(AllShown(m_newTaskbars)) << "the taskbars of the restarted shell stay hidden";

@@ -128,7 +128,8 @@ int VisibleBrowserWindows() {
 }
 
 void EndStrays() {
-    for (const wchar_t* name : {L"Tamsel.exe", L"Warvel.exe", L"Zelvo.exe"}) KillProcesses(name);
+    KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
+    KillProcesses(L"Zelvo.exe");
 }
 
 // Whatever way the test ends, nothing of the day is left running: a process left behind

@@ -168,8 +168,7 @@ RECT OrangeButtonIn(const std::string& picture, int width) {
 
 void CleanUp() {
     testing_support::KillProcesses(L"Zelvo.exe");
-    testing_support::KillProcesses(L"Tamsel.exe");
-    testing_support::KillProcesses(L"Warvel.exe");
+    testing_support::KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
     desktop_testing::RemoveKidSettings();
 }
 

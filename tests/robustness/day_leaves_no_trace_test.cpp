@@ -1,5 +1,6 @@
-// A whole day of the kid desktop (guardian start, use and rest countdowns, a rest ended by
-// the password, a timing switch and a second start, the password exit) writes nothing: the
+// A whole day of the kid desktop (guardian start, use and rest countdowns, the desktop and
+// the guardian ended from outside and coming back, a rest ended by the password, a timing
+// switch and a second start, the password exit) writes nothing: the
 // settings file, the application-data folders and the registry are as they were before.
 #include <gtest/gtest.h>
 
@@ -185,6 +186,18 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
 
     // The use time runs out: a rest, topmost.
     EXPECT_TRUE(WaitUntil([&] { return Topmost(window); })) << "the rest screen is not topmost";
+    // Ended from outside during the rest, as Task Manager does: the desktop comes back into
+    // its rest, and the guardian comes back too.
+    const HWND ended = window;
+    tamsel.Kill();
+    ASSERT_TRUE(WaitUntil([&] {
+        window = FindWindowW(nullptr, L"Zelvo/TamselDesktop");
+        return window && window != ended && IsWindowVisible(window) && Topmost(window);
+    })) << "the desktop did not come back into its rest";
+    const DWORD guardian = GuardingGuardian();
+    testing_support::KillProcesses(L"Warvel.exe");
+    EXPECT_TRUE(WaitUntil([&] { return GuardingGuardian() != 0 && GuardingGuardian() != guardian; }))
+        << "the guardian did not come back";
     // The password ends the rest early and starts the browser.
     TypePassword(window);
     EXPECT_TRUE(WaitUntil([&] { return testing_support::FileExists(browserTrace); }))
@@ -198,7 +211,8 @@ TEST_F(DayLeavesNoTrace, WholeDayWritesNothing) {
     EXPECT_EQ(testing_support::RunAndWait(tamselPath), 0u);
     // The password exit.
     TypePassword(window);
-    EXPECT_EQ(WaitPumping(tamsel, testing_support::kDeadlineMs), 0u) << "the password exit did not end Tamsel";
+    // The desktop that came back is not the process started above.
+    EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Tamsel.exe") == 0; })) << "the password exit did not end Tamsel";
     EXPECT_TRUE(WaitUntil([] { return CountProcesses(L"Warvel.exe") == 0; })) << "guardians running: " << CountProcesses(L"Warvel.exe");
     EXPECT_TRUE(IsShown(taskbar));
     testing_support::KillProcesses(L"Zelvo.exe");

@@ -4,7 +4,10 @@
 
 #include "cmdline_generator.h"
 
+#include <oleacc.h>
 #include <shlobj.h>
+
+#include <cwchar>
 
 namespace robustness {
 
@@ -50,6 +53,11 @@ bool NamedMutexExists(const wchar_t* name) {
     return true;
 }
 
+DWORD GuardingGuardian() {
+    const std::vector<DWORD> ids = testing_support::ProcessIds(L"Warvel.exe");
+    return ids.size() == 1 && NamedMutexExists(L"ZelvoWarvel") ? ids.front() : 0;
+}
+
 DWORD WaitPumping(testing_support::Process& process, DWORD timeoutMs) {
     bool ended = testing_support::WaitUntil([&] { return WaitForSingleObject(process.Handle(), 0) == WAIT_OBJECT_0; },
                                             timeoutMs);
@@ -68,36 +76,80 @@ void BringToFront(HWND window) { testing_support::TakeForeground(window); }
 
 namespace {
 struct ProbeState {
-    bool sawF1 = false;
+    WORD key = 0;
+    bool sawKey = false;
     bool sawA = false;
 };
 LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* state = reinterpret_cast<ProbeState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (state && msg == WM_KEYDOWN) {
-        if (wp == VK_F1) state->sawF1 = true;
+        if (wp == state->key) state->sawKey = true;
         if (wp == 'A') state->sawA = true;
     }
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 }  // namespace
 
-int ProbeF1Blocked() {
+int ProbeKeyBlocked(WORD key) {
     ProbeState state;
+    state.key = key;
     HWND probe = testing_support::CreateProgramWindow(L"RobustKeyProbe", L"probe", WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE,
                                                       RECT{10, 10, 60, 60}, ProbeProc);
     SetWindowLongPtrW(probe, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
     BringToFront(probe);
-    // F1 first, then the letter A as a control: once A arrived, F1 had its chance.
-    PressKeys({VK_F1, 'A'});
+    // The key first, then the letter A as a control: once A arrived, the key had its chance.
+    PressKeys({key, 'A'});
     testing_support::WaitUntil([&] { return state.sawA; });
-    int result = !state.sawA ? -1 : state.sawF1 ? 0 : 1;
+    int result = !state.sawA ? -1 : state.sawKey ? 0 : 1;
     DestroyWindow(probe);
     return result;
 }
 
+namespace {
+
+// "mm:ss" or "h:mm:ss" in seconds; -1 for any other text.
+int CountdownTextSeconds(const std::wstring& text) {
+    int h = 0, m = 0, sec = 0;
+    wchar_t rest = 0;
+    if (swscanf(text.c_str(), L"%d:%d:%d%lc", &h, &m, &sec, &rest) == 3) return h * 3600 + m * 60 + sec;
+    if (swscanf(text.c_str(), L"%d:%d%lc", &m, &sec, &rest) == 2) return m * 60 + sec;
+    return -1;
+}
+
+VARIANT ChildId(long id) {
+    VARIANT v;
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+}  // namespace
+
+int ShownCountdownSeconds(HWND window) {
+    IAccessible* client = nullptr;
+    if (AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&client)) != S_OK ||
+        !client)
+        return -1;
+    int seconds = -1;
+    long count = 0;
+    client->get_accChildCount(&count);
+    for (long id = 1; id <= count && seconds < 0; ++id) {
+        VARIANT state;
+        state.vt = VT_EMPTY;
+        if (FAILED(client->get_accState(ChildId(id), &state)) || state.vt != VT_I4 ||
+            (state.lVal & STATE_SYSTEM_INVISIBLE))
+            continue;
+        BSTR name = nullptr;
+        if (client->get_accName(ChildId(id), &name) != S_OK || !name) continue;
+        seconds = CountdownTextSeconds(std::wstring(name, SysStringLen(name)));
+        SysFreeString(name);
+    }
+    client->Release();
+    return seconds;
+}
+
 void EndProgramsAndShowTaskbar() {
-    testing_support::KillProcesses(L"Tamsel.exe");
-    testing_support::KillProcesses(L"Warvel.exe");
+    testing_support::KillProcessesTogether({L"Tamsel.exe", L"Warvel.exe"});
     testing_support::KillProcesses(L"Zelvo.exe");
     SetShown(WaitForTaskbar(), true);
 }

@@ -32,6 +32,9 @@ using testing_support::WaitForTaskbar;
 // The "Zelvo/TamselDesktop" window of process `pid`, or null.
 HWND DesktopWindowOf(DWORD pid);
 bool NamedMutexExists(const wchar_t* name);
+using testing_support::ProcessIds;
+// The one guardian in guard mode (one Warvel.exe, "ZelvoWarvel" held), or 0.
+DWORD GuardingGuardian();
 
 // Waits for the process to end while pumping this thread's messages (a started program
 // may send messages to windows of the test); its exit code or STILL_ACTIVE.
@@ -42,9 +45,14 @@ void PressKeys(const std::vector<WORD>& keys);
 // Puts `window` in front, so that injected keys go to it.
 void BringToFront(HWND window);
 
-// Whether F1 still reaches a focused window of the test (the guardian's hook swallows it):
-// 1 blocked, 0 not blocked, -1 unknown (not even the control key came through).
-int ProbeF1Blocked();
+// Whether a key (F1, a Windows key) still reaches a focused window of the test (the
+// guardian's hook swallows it): 1 blocked, 0 not blocked, -1 unknown (not even the control
+// key came through).
+int ProbeKeyBlocked(WORD key);
+
+// The countdown the desktop window shows, in seconds, as a screen reader reads it (the
+// shown label whose name is "mm:ss" or "h:mm:ss"); -1 when none shows.
+int ShownCountdownSeconds(HWND window);
 
 // A named mutex held by the test for the life of the object.
 class HeldMutex {

@@ -153,7 +153,7 @@ DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs, const wchar_t
     return code;
 }
 
-static std::vector<DWORD> ProcessIds(const std::wstring& imageName) {
+std::vector<DWORD> ProcessIds(const std::wstring& imageName) {
     std::vector<DWORD> ids;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return ids;
@@ -178,6 +178,31 @@ void KillProcesses(const std::wstring& imageName) {
         TerminateProcess(process, 1);
         WaitForSingleObject(process, 5000);
         CloseHandle(process);
+    }
+}
+
+void KillProcessesTogether(std::initializer_list<const wchar_t*> imageNames) {
+    // A process that one of them was starting when it was ended may show up a moment later:
+    // done only when two looks a moment apart find none.
+    for (int emptyLooks = 0; emptyLooks < 2;) {
+        std::vector<HANDLE> ended;
+        for (const wchar_t* name : imageNames)
+            for (DWORD id : ProcessIds(name)) {
+                if (id == GetCurrentProcessId()) continue;
+                if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+                    TerminateProcess(process, 1);
+                    ended.push_back(process);
+                }
+            }
+        if (ended.empty()) {
+            if (++emptyLooks < 2) Sleep(500);
+            continue;
+        }
+        emptyLooks = 0;
+        for (HANDLE process : ended) {
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -59,10 +60,15 @@ Process Start(const std::wstring& commandLine, const wchar_t* workingDir = nullp
 DWORD RunAndWait(const std::wstring& commandLine, DWORD timeoutMs = kDeadlineMs,
                  const wchar_t* workingDir = nullptr);
 
+// The identifiers of the running processes with exactly this image name.
+std::vector<DWORD> ProcessIds(const std::wstring& imageName);
 // Number of running processes with exactly this image name.
 int CountProcesses(const std::wstring& imageName);
 // Terminates every process with this image name (test clean-up).
 void KillProcesses(const std::wstring& imageName);
+// Terminates every process of these image names, again until none is left: the kid desktop
+// and its guardian bring each other back when only one of them is ended.
+void KillProcessesTogether(std::initializer_list<const wchar_t*> imageNames);
 
 // Polls `condition` every 20 ms, pumping this thread's messages, until it holds or
 // timeoutMs passes. Returns the last result.
