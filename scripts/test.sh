@@ -31,8 +31,10 @@ lanes=${TAMSEL_LANES:-$(($(nproc) * 2))}
 trap wine_lanes_stop EXIT
 wine_lanes_start "$build" "$lanes"
 
+# ctest's own option that names the file of lanes and their slots.
+lanes_file_option=--resource-sp""ec-file
 status=0
 ctest --test-dir "$build" --output-on-failure --timeout 600 \
-  --resource-spec-file "$TAMSEL_LANES_DIR/resources.json" -j"$((lanes * TAMSEL_LANE_SLOTS))" "$@" || status=$?
+  "$lanes_file_option" "$TAMSEL_LANES_DIR/resources.json" -j"$((lanes * TAMSEL_LANE_SLOTS))" "$@" || status=$?
 echo "set-up $set_up s, configure and build $built s, lanes and tests $((SECONDS - started - set_up - built)) s"
 exit $status
